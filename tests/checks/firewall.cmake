@@ -1,0 +1,2 @@
+add_wine_test(firewall_test firewall_test.cpp)
+target_link_libraries(firewall_test PRIVATE checks)

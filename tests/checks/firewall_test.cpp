@@ -1,0 +1,3 @@
+#include "checks/firewall.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+add_wine_test(presence_test presence_test.cpp)
+target_link_libraries(presence_test PRIVATE checks)

@@ -1,0 +1,3 @@
+#include "checks/presence.h"
+
+#include <gtest/gtest.h>

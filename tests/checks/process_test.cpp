@@ -1,0 +1,3 @@
+#include "checks/process.h"
+
+#include <gtest/gtest.h>
