@@ -1,0 +1,1 @@
+#include "support/prefix_fixtures.h"
