@@ -1,0 +1,1 @@
+#include "dialogs/about_dialog.h"

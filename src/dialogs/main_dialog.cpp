@@ -1,0 +1,1 @@
+#include "dialogs/main_dialog.h"
