@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds the program and starts it under wine64.
+# With a display, the dialog appears there until the user closes it. Without one, an X server of
+# its own shows it: the five rows are printed as they stand, a screenshot is saved to
+# build/x64/screenshot.png, and the dialog is closed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/xserver.sh
+
+scripts/deps.sh
+cmake --preset x64 >/dev/null
+cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
+
+prefix=$PWD/build/x64/wineprefix
+wine() { cmake/wine-run "$prefix" "$@"; }
+# Wine's services keep the display they saw at their start; begin with none running.
+WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+
+if [ -n "${DISPLAY:-}" ]; then
+  wine build/x64/bin/KivoWebLauncherManager.exe
+  exit 0
+fi
+
+start_xserver
+trap 'WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; stop_xserver' EXIT
+wine build/x64/bin/KivoWebLauncherManager.exe &
+program=$!
+wine build/x64/bin/print_rows.exe
+import -window root build/x64/screenshot.png
+echo "screenshot: build/x64/screenshot.png"
+wine build/x64/bin/print_rows.exe --close >/dev/null
+wait "$program" || true
