@@ -1,1 +1,104 @@
 #include "checks/presence.h"
+
+#include "framework/filefind.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <iterator>
+
+namespace {
+
+// The launcher's files in the order they are looked for; the first is the launcher itself.
+const wchar_t* const kLauncherFileFormats[] = {
+    L"%s\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe",
+    L"%s\\Tolvek\\KivoWebLauncher\\tolvekcert.pfx",
+    L"%s\\Tolvek\\KivoWebLauncher\\ContentMap.config",
+    L"%s\\Tolvek\\KivoWebLauncher\\JsonBridge.dll",
+    L"%s\\Tolvek\\KivoWebLauncher\\SocketChannel.dll",
+    L"%s\\Tolvek\\KivoWebLauncher\\PacketRelay.dll",
+};
+
+const wchar_t kStartupShortcutPath[] =
+    L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
+
+// Asked once per run; empty when the platform cannot give the folder.
+const CStringT& ProgramFilesFolder()
+{
+    static const CStringT folder = [] {
+        wchar_t path[MAX_PATH] = {};
+        if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE))
+            return CStringT();
+        return CStringT(path);
+    }();
+    return folder;
+}
+
+// Without a Program Files folder every launcher path is empty, which finds nothing: formatting
+// anyway would give "\Tolvek\..." and search the root of whatever drive is current.
+CStringT LauncherPath(const wchar_t* format)
+{
+    const CStringT& folder = ProgramFilesFolder();
+    if (folder.IsEmpty())
+        return CStringT();
+    CStringT path;
+    path.Format(format, static_cast<const wchar_t*>(folder));
+    return path;
+}
+
+} // namespace
+
+bool PathExists(const CStringT& path)
+{
+    // The path may come from outside (a registry value), so it must never act as a search
+    // pattern. Besides '*' and '?', Windows' file systems take '<', '>' and '"' as wildcards too;
+    // none of the five can be part of a real name.
+    if (wcspbrk(path, L"*?<>\"") != nullptr)
+        return false;
+    CFileFind finder;
+    return finder.FindFile(path) != FALSE;
+}
+
+CStringT GetLauncherExePath()
+{
+    return LauncherPath(kLauncherFileFormats[0]);
+}
+
+bool IsStartupShortcutPresent()
+{
+    return PathExists(kStartupShortcutPath);
+}
+
+bool AreLauncherFilesPresent()
+{
+    for (const wchar_t* format : kLauncherFileFormats) {
+        if (!PathExists(LauncherPath(format)))
+            return false;
+    }
+    return true;
+}
+
+CStringT ReadCompanionInstallDirectory()
+{
+    const CStringT subKey = CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
+    UniqueRegKey key;
+    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
+    if (opened != ERROR_SUCCESS)
+        return CStringT();
+
+    wchar_t value[512] = {};
+    DWORD size = sizeof(value);
+    const LSTATUS read = RegQueryValueExW(key.get(), L"InstallDirectory", nullptr, nullptr,
+                                          reinterpret_cast<BYTE*>(value), &size);
+    // After a failed read the buffer's contents are undefined, so they are not looked at.
+    if (read != ERROR_SUCCESS)
+        return CStringT();
+    // A value that fills the buffer has no terminating zero of its own.
+    return CStringT(value, static_cast<int>(wcsnlen(value, std::size(value))));
+}
+
+bool IsCompanionInstalled()
+{
+    return PathExists(ReadCompanionInstallDirectory());
+}

@@ -1,3 +1,210 @@
+// The presence probes against the prefix's real file system and registry, with fixtures each test
+// makes and removes.
 #include "checks/presence.h"
 
+#include "support/prefix_fixtures.h"
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// A scratch folder of the test's own holding a file and a folder.
+struct ScratchFolder {
+    const ScopedFolder base{TempPath(L"presence_test")};
+    const ScopedFile file{base.path() + L"\\file.txt"};
+    const ScopedFolder folder{base.path() + L"\\folder"};
+};
+
+TEST(PathExistsTest, FindsFilesAndFoldersNamedExactly)
+{
+    const ScratchFolder scratch;
+    const std::wstring base = scratch.base.path();
+    const struct {
+        const char* name;
+        std::wstring path;
+        bool exists;
+    } rows[] = {
+        {"file", scratch.file.path(), true},
+        {"folder", scratch.folder.path(), true},
+        {"folder with a trailing backslash", scratch.folder.path() + L"\\", false},
+        {"file with a trailing backslash", scratch.file.path() + L"\\", false},
+        {"nothing of that name", base + L"\\missing.txt", false},
+        {"empty", L"", false},
+        // Outside input must not act as a search pattern, even where it would match.
+        {"asterisk", base + L"\\file.*", false},
+        {"asterisk alone", base + L"\\*", false},
+        {"question mark", base + L"\\fold?r", false},
+        // The file systems' own wildcards. Wine's search matches '>' like '?', but '<' and '"'
+        // only on Windows, so under Wine those two rows hold either way.
+        {"DOS question mark", base + L"\\file.tx>", false},
+        {"DOS star", base + L"\\<.txt", false},
+        {"DOS dot", base + L"\\file\"txt", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PathExists(row.path.c_str()), row.exists);
+    }
+}
+
+TEST(PathExistsTest, RefusesPathsOfMaxPathUnitsOrMore)
+{
+    const ScopedFolder base{TempPath(L"presence_long")};
+    for (const size_t length : {size_t{259}, size_t{260}}) {
+        SCOPED_TRACE(length);
+        const std::wstring folder = base.path() + L"\\";
+        const ScopedFile file{folder + std::wstring(length - folder.size(), L'x')};
+        ASSERT_EQ(file.path().size(), length);
+        // Wine itself finds the file either way, so the refusal is the file search's own.
+        ASSERT_NE(GetFileAttributesW((L"\\\\?\\" + file.path()).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(PathExists(file.path().c_str()), length < MAX_PATH);
+    }
+}
+
+const wchar_t* const kLauncherFiles[] = {
+    L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
+    L"JsonBridge.dll",      L"SocketChannel.dll", L"PacketRelay.dll",
+};
+
+TEST(LauncherFilesTest, AllSixPresentWithoutKivoverify)
+{
+    const LauncherInstalled launcher;
+    EXPECT_TRUE(AreLauncherFilesPresent());
+}
+
+TEST(LauncherFilesTest, AnyOneMissingGivesNo)
+{
+    for (const wchar_t* name : kLauncherFiles) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const LauncherInstalled launcher;
+        ASSERT_TRUE(DeleteFileW((launcher.installFolder() + L"\\" + name).c_str()));
+        EXPECT_FALSE(AreLauncherFilesPresent());
+    }
+}
+
+TEST(LauncherFilesTest, FolderNamedLikeAFileCounts)
+{
+    const LauncherInstalled launcher;
+    const std::wstring path = launcher.installFolder() + L"\\ContentMap.config";
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    const ScopedFolder folder{path};
+    EXPECT_TRUE(AreLauncherFilesPresent());
+}
+
+TEST(LauncherFilesTest, ExePathIsInTheProgramFilesFolder)
+{
+    EXPECT_EQ(std::wstring(GetLauncherExePath()),
+              ProgramFilesFolder() + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
+}
+
+TEST(StartupShortcutTest, OnlyTheAllUsersFolderCounts)
+{
+    wchar_t userStartup[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, userStartup, CSIDL_STARTUP, FALSE));
+    const struct {
+        const char* name;
+        bool forAllUsers;
+        bool forThisUser;
+        bool present;
+    } rows[] = {
+        {"in the all-users Startup folder", true, false, true},
+        {"nowhere", false, false, false},
+        {"only in this user's Startup folder", false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<LauncherInstalled> launcher;
+        if (row.forAllUsers)
+            launcher.emplace();
+        std::optional<ScopedFile> userShortcut;
+        if (row.forThisUser)
+            userShortcut.emplace(std::wstring(userStartup) + L"\\KivoWebLauncher.lnk");
+        EXPECT_EQ(IsStartupShortcutPresent(), row.present);
+    }
+}
+
+// A value's text with the terminating zero that registry writers store.
+std::wstring Sz(const std::wstring& text)
+{
+    return text + L'\0';
+}
+
+class CompanionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetEnvironmentVariableW(L"KIVO_EXPANDS_TO_FOLDER", L"folder");
+        SetEnvironmentVariableW(L"KIVO_EXPANDS_TO_NOTHING", L"missing");
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"KIVO_EXPANDS_TO_FOLDER", nullptr);
+        SetEnvironmentVariableW(L"KIVO_EXPANDS_TO_NOTHING", nullptr);
+    }
+
+    const ScopedCompanionKey m_key;
+};
+
+TEST_F(CompanionTest, MissingKeyOrValueGivesNo)
+{
+    {
+        SCOPED_TRACE("no key");
+        EXPECT_TRUE(ReadCompanionInstallDirectory().IsEmpty());
+        EXPECT_FALSE(IsCompanionInstalled());
+    }
+    {
+        SCOPED_TRACE("key without the value");
+        m_key.Create();
+        EXPECT_TRUE(ReadCompanionInstallDirectory().IsEmpty());
+        EXPECT_FALSE(IsCompanionInstalled());
+    }
+}
+
+TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
+{
+    const ScratchFolder scratch;
+    const std::wstring base = scratch.base.path();
+    const ScopedFolder literal{base + L"\\%KIVO_EXPANDS_TO_NOTHING%"};
+    // Four bytes of a REG_DWORD are two code units of text, a name relative to this folder.
+    const ScopedFolder dwordNamed{base + L"\\Kv"};
+    const ScopedCurrentDirectory current{base};
+
+    const std::wstring folder = scratch.folder.path();
+    const std::wstring full(512, L'A');
+    const struct {
+        const char* name;
+        DWORD type;
+        std::wstring stored;
+        std::wstring read;
+        bool installed;
+    } rows[] = {
+        {"file", REG_SZ, Sz(scratch.file.path()), scratch.file.path(), true},
+        {"folder", REG_SZ, Sz(folder), folder, true},
+        {"folder with a trailing backslash", REG_SZ, Sz(folder + L"\\"), folder + L"\\", false},
+        {"empty", REG_SZ, Sz(L""), L"", false},
+        {"1024 bytes without a terminating zero", REG_SZ, full, full, false},
+        // The read fails. Wine leaves the buffer untouched, so what Windows may leave in it is
+        // presence_failure_test's case.
+        {"larger than the buffer", REG_SZ, Sz(folder) + std::wstring(600, L'A'), L"", false},
+        {"REG_DWORD", REG_DWORD, L"Kv", L"Kv", true},
+        {"REG_EXPAND_SZ where only the expansion exists", REG_EXPAND_SZ,
+         Sz(base + L"\\%KIVO_EXPANDS_TO_FOLDER%"), base + L"\\%KIVO_EXPANDS_TO_FOLDER%", false},
+        {"REG_EXPAND_SZ where only the literal name exists", REG_EXPAND_SZ,
+         Sz(literal.path()), literal.path(), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_key.WriteInstallDirectory(row.type, row.stored.data(),
+                                    static_cast<DWORD>(row.stored.size() * sizeof(wchar_t)));
+        EXPECT_EQ(std::wstring(ReadCompanionInstallDirectory()), row.read);
+        EXPECT_EQ(IsCompanionInstalled(), row.installed);
+    }
+}
+
+} // namespace

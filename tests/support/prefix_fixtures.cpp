@@ -1,1 +1,146 @@
 #include "support/prefix_fixtures.h"
+
+#include "framework/unique_resource.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+// Windows refuses paths of MAX_PATH units or more without the "\\?\" prefix; Wine takes them
+// either way. The tests need such paths to exist.
+std::wstring Verbatim(const std::wstring& path)
+{
+    return L"\\\\?\\" + path;
+}
+
+const wchar_t kCompanionKey[] = L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
+// Nothing else in the prefix lives under the vendor's key, so all of it goes, with no empty
+// parents left behind.
+const wchar_t kVendorKey[] = L"SOFTWARE\\Tolvek";
+
+const wchar_t kStartupFolder[] = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+
+const wchar_t* const kLauncherFiles[] = {
+    L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
+    L"JsonBridge.dll",      L"SocketChannel.dll", L"PacketRelay.dll",
+};
+
+// Every folder of the path from the drive down, each made unless the prefix already has it.
+void AddFolders(std::vector<ScopedFolder>& folders, const std::wstring& path)
+{
+    for (size_t end = path.find(L'\\', 3); end != std::wstring::npos; end = path.find(L'\\', end + 1))
+        folders.emplace_back(path.substr(0, end));
+    folders.emplace_back(path);
+}
+
+} // namespace
+
+std::wstring TempPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder); // ends in a backslash
+    return folder + std::wstring(name);
+}
+
+ScopedFile::ScopedFile(std::wstring path) : m_path(std::move(path))
+{
+    // A file left by a run that was killed is simply taken over.
+    const HANDLE file = CreateFileW(Verbatim(m_path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        ADD_FAILURE() << "cannot create the file (error " << GetLastError() << ")";
+    else
+        CloseHandle(file);
+}
+
+ScopedFile::ScopedFile(ScopedFile&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+
+ScopedFile::~ScopedFile()
+{
+    if (!m_path.empty())
+        DeleteFileW(Verbatim(m_path).c_str());
+}
+
+ScopedFolder::ScopedFolder(std::wstring path) : m_path(std::move(path))
+{
+    // A folder that is there already (Program Files, the Startup folder) is not this owner's to
+    // remove.
+    m_made = CreateDirectoryW(Verbatim(m_path).c_str(), nullptr) != FALSE;
+    if (!m_made && GetLastError() != ERROR_ALREADY_EXISTS)
+        ADD_FAILURE() << "cannot create the folder (error " << GetLastError() << ")";
+}
+
+ScopedFolder::ScopedFolder(ScopedFolder&& other) noexcept
+    : m_path(std::move(other.m_path)), m_made(std::exchange(other.m_made, false))
+{
+}
+
+ScopedFolder::~ScopedFolder()
+{
+    if (m_made)
+        RemoveDirectoryW(Verbatim(m_path).c_str());
+}
+
+ScopedCompanionKey::ScopedCompanionKey()
+{
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kVendorKey);
+}
+
+ScopedCompanionKey::~ScopedCompanionKey()
+{
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kVendorKey);
+}
+
+void ScopedCompanionKey::Create() const
+{
+    UniqueRegKey key;
+    const LSTATUS created = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCompanionKey, 0, nullptr, 0,
+                                            KEY_SET_VALUE, nullptr, key.put(), nullptr);
+    if (created != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot create the companion key (error " << created << ")";
+}
+
+void ScopedCompanionKey::WriteInstallDirectory(DWORD type, const void* data, DWORD size) const
+{
+    // For a string type whose data does not end in a zero but is followed by one in memory, the
+    // platform (Windows and Wine alike) stores one unit more than asked. A non-zero unit after a
+    // copy keeps the size as given.
+    std::vector<BYTE> bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    bytes.insert(bytes.end(), sizeof(wchar_t), 0xFF);
+    const LSTATUS written = RegSetKeyValueW(HKEY_LOCAL_MACHINE, kCompanionKey, L"InstallDirectory",
+                                            type, bytes.data(), size);
+    if (written != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot write InstallDirectory (error " << written << ")";
+}
+
+LauncherInstalled::LauncherInstalled(const std::wstring& programFiles)
+    : m_installFolder(programFiles + L"\\Tolvek\\KivoWebLauncher")
+{
+    AddFolders(m_folders, m_installFolder);
+    for (const wchar_t* name : kLauncherFiles)
+        m_files.emplace_back(m_installFolder + L"\\" + name);
+    AddFolders(m_folders, kStartupFolder);
+    m_files.emplace_back(std::wstring(kStartupFolder) + L"\\KivoWebLauncher.lnk");
+}
+
+LauncherInstalled::~LauncherInstalled()
+{
+    // Files first, then the folders deepest first, so each folder is empty when it goes.
+    m_files.clear();
+    while (!m_folders.empty())
+        m_folders.pop_back();
+}
+
+ScopedCurrentDirectory::ScopedCurrentDirectory(const std::wstring& path)
+{
+    GetCurrentDirectoryW(MAX_PATH, m_previous);
+    if (!SetCurrentDirectoryW(path.c_str()))
+        ADD_FAILURE() << "cannot make the folder current (error " << GetLastError() << ")";
+}
+
+ScopedCurrentDirectory::~ScopedCurrentDirectory()
+{
+    SetCurrentDirectoryW(m_previous);
+}

@@ -1,1 +1,88 @@
+// Things the tests put into the Wine prefix: each exists while its owner does and is removed when
+// the owner goes, so a test leaves the prefix as it found it.
 #pragma once
+
+#include "support/test_paths.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The path of a name in the prefix's temporary folder.
+[[nodiscard]] std::wstring TempPath(const wchar_t* name);
+
+// An empty file; its folder must exist already.
+class ScopedFile {
+public:
+    explicit ScopedFile(std::wstring path);
+    ScopedFile(ScopedFile&& other) noexcept;
+    ScopedFile& operator=(ScopedFile&&) = delete;
+    ~ScopedFile();
+
+    [[nodiscard]] const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+// A folder, made unless it is there already; only a folder it made is removed, and that must be
+// empty again when its owner goes. Its parent must exist.
+class ScopedFolder {
+public:
+    explicit ScopedFolder(std::wstring path);
+    ScopedFolder(ScopedFolder&& other) noexcept;
+    ScopedFolder& operator=(ScopedFolder&&) = delete;
+    ~ScopedFolder();
+
+    [[nodiscard]] const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+    bool m_made = false;
+};
+
+// The companion product's registry key, HKLM "SOFTWARE\Tolvek\Kivo Family\Namespace\VUSK-exe\bin".
+// The vendor's whole key is deleted when the owner is made and when it goes; in between the key
+// exists once it is created or a value is written.
+class ScopedCompanionKey {
+public:
+    ScopedCompanionKey();
+    ScopedCompanionKey(const ScopedCompanionKey&) = delete;
+    ScopedCompanionKey& operator=(const ScopedCompanionKey&) = delete;
+    ~ScopedCompanionKey();
+
+    // Writes "InstallDirectory" with exactly these bytes and this type.
+    void WriteInstallDirectory(DWORD type, const void* data, DWORD size) const;
+    // Creates the key without any value.
+    void Create() const;
+};
+
+// The launcher as its installer leaves it: the six files in its install folder under the given
+// Program Files folder, and the shortcut in the all-users Startup folder.
+class LauncherInstalled {
+public:
+    explicit LauncherInstalled(const std::wstring& programFiles = ProgramFilesFolder());
+    LauncherInstalled(const LauncherInstalled&) = delete;
+    LauncherInstalled& operator=(const LauncherInstalled&) = delete;
+    ~LauncherInstalled();
+
+    [[nodiscard]] const std::wstring& installFolder() const { return m_installFolder; }
+
+private:
+    std::wstring m_installFolder;
+    std::vector<ScopedFolder> m_folders;
+    std::vector<ScopedFile> m_files;
+};
+
+// The current directory, set for the owner's lifetime, so that relative names are the test's own.
+class ScopedCurrentDirectory {
+public:
+    explicit ScopedCurrentDirectory(const std::wstring& path);
+    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+    ~ScopedCurrentDirectory();
+
+private:
+    wchar_t m_previous[MAX_PATH] = {};
+};
