@@ -44,3 +44,26 @@ TEST(CStringTTest, NullAndCountedConstruction)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CStringTTest, CopiesAreIndependent)
+{
+    CStringT original(L"C:\\Program Files");
+    CStringT copy = original;
+    original += L"\\Tolvek";
+    EXPECT_EQ(copy, L"C:\\Program Files");
+    copy = original;
+    EXPECT_EQ(copy, original);
+    CStringT moved = std::move(copy);
+    EXPECT_EQ(moved, L"C:\\Program Files\\Tolvek");
+}
+
+TEST(CStringTTest, FormatMayReadItsOwnText)
+{
+    CStringT text(L"Tolvek");
+    text.Format(L"%s\\%s", static_cast<const wchar_t*>(text), L"KivoWebLauncher");
+    EXPECT_EQ(text, L"Tolvek\\KivoWebLauncher");
+}
+
+} // namespace
