@@ -1,1 +1,37 @@
+// The test firewall server as the tests use it: registered in the prefix for the firewall
+// manager's class for the life of a scope, and the record it keeps of what it was asked.
 #pragma once
+
+#include "framework/unique_resource.h"
+#include "support/fake_netfw/fake_netfw.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// Makes fake_netfw.dll beside the test programs the in-process server of the firewall manager's
+// class, and puts back the registration it found (Wine's own) exactly as it was when it ends.
+class FakeNetFwRegistration {
+public:
+    FakeNetFwRegistration();
+    ~FakeNetFwRegistration();
+    FakeNetFwRegistration(const FakeNetFwRegistration&) = delete;
+    FakeNetFwRegistration& operator=(const FakeNetFwRegistration&) = delete;
+
+private:
+    struct SavedValue {
+        bool existed = false;
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+    };
+    static SavedValue Save(HKEY key, const wchar_t* name);
+    static void Restore(HKEY key, const wchar_t* name, const SavedValue& saved);
+
+    UniqueRegKey m_key;
+    bool m_keyCreated = false;
+    SavedValue m_server;
+    SavedValue m_threadingModel;
+};
+
+// What the server has recorded in this process so far; all zero while it has not been loaded.
+[[nodiscard]] FakeNetFwRecord ReadFakeNetFwRecord();

@@ -1,0 +1,46 @@
+// The test firewall server (fake_netfw.dll) as its users see it: the variables that steer it and
+// the record it keeps of what was asked of it.
+#pragma once
+
+#include <windows.h>
+
+// Read when the manager is created, so each creation can answer differently. The modes:
+//   enabled       listed, get_Enabled gives VARIANT_TRUE (-1)
+//   enabled-one   listed, get_Enabled gives 1
+//   disabled      listed, get_Enabled gives VARIANT_FALSE
+//   not-listed    Item fails with 0x80070002, as Windows does for a path it does not hold
+//   fail-create                    creation fails with 0x80070005
+//   fail-local-policy              get_LocalPolicy fails with 0x800706d9
+//   fail-current-profile           get_CurrentProfile fails with 0x80004005
+//   fail-authorized-applications   get_AuthorizedApplications fails with 0x8000ffff
+//   fail-enabled                   get_Enabled fails with 0x80070422
+// Creation fails with 0x800700cb when the variable is missing and 0x80070057 when it names no mode,
+// so a test never mistakes a forgotten setting for an answer.
+inline constexpr wchar_t kFakeNetFwModeVariable[] = L"FAKE_NETFW_MODE";
+
+// When set, names a file to which the server appends one UTF-8 line per event, for tests that run
+// the program as a separate process:
+//   "create thread=<id> sta=<0|1>"   each manager creation, by the thread that asked for it
+//   "item <path>"                    each call of Item
+inline constexpr wchar_t kFakeNetFwLogVariable[] = L"FAKE_NETFW_LOG";
+
+// The objects of the chain, in the order the probe obtains them.
+enum FakeNetFwObject { kFakeManager, kFakePolicy, kFakeProfile, kFakeApplications, kFakeApplication,
+                       kFakeObjectCount };
+
+// Running totals since the server was loaded into the process.
+struct FakeNetFwReferences {
+    LONG handedOut; // through out-parameters, QueryInterface and AddRef
+    LONG released;
+};
+
+struct FakeNetFwRecord {
+    FakeNetFwReferences references[kFakeObjectCount];
+    DWORD creatingThread; // of the last manager creation
+    BOOL createdInSta;    // whether that thread was in a single-threaded apartment
+    wchar_t itemPath[1024]; // the last path given to Item, cut to fit
+};
+
+// Exported by the server: copies its record.
+inline constexpr char kGetFakeNetFwRecordExport[] = "GetFakeNetFwRecord";
+using GetFakeNetFwRecordProc = void (*)(FakeNetFwRecord* record);
