@@ -1,0 +1,125 @@
+#include "framework/dialog.h"
+
+#include "framework/resources.h"
+#include "framework/unique_resource.h"
+#include "framework/winapp.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+struct HookTraits {
+    using Type = HHOOK;
+    static Type Empty() { return nullptr; }
+    static void Close(Type hook) { UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = UniqueResource<HookTraits>;
+
+} // namespace
+
+const MessageMapEntry CDialog::messageEntries[] = {
+    OnCommand<BN_CLICKED, IDOK, &CDialog::OnOK>(),
+    OnCommand<BN_CLICKED, IDCANCEL, &CDialog::OnCancel>(),
+};
+const MessageMap CDialog::messageMap{&CCmdTarget::messageMap, messageEntries,
+                                     std::size(messageEntries)};
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
+{
+    if (control.m_hWnd)
+        return;
+    if (!control.SubclassDlgItem(static_cast<UINT>(id), pDX->m_pDlgWnd))
+        pDX->Fail();
+}
+
+INT_PTR CDialog::DoModal()
+{
+    HWND owner = nullptr;
+    if (const CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd != this)
+        owner = app->m_pMainWnd->m_hWnd;
+    // The hook belongs to this run; a nested run's own hook sees its messages first.
+    const UniqueHook helpKey(
+        SetWindowsHookExW(WH_MSGFILTER, HelpKeyFilter, nullptr, GetCurrentThreadId()));
+    return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
+                           DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return exchange.Failed() ? FALSE : TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    if (!UpdateData(FALSE))
+        EndDialog(-1);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        dialog->m_hWnd = window;
+        const BOOL focusFirstTabStop = dialog->OnInitDialog();
+        // The templates place their dialogs at 0, 0 and no dialog moves itself: the framework
+        // centres each one before it is first shown.
+        dialog->CenterWindow();
+        return focusFirstTabStop;
+    }
+    // Messages that come before WM_INITDIALOG (WM_SETFONT among them) find no dialog yet.
+    auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog)
+        return FALSE;
+    if (message == WM_NCDESTROY) {
+        dialog->OnNcDestroyed();
+        return FALSE;
+    }
+    return dialog->HandleMessage(message, wParam, lParam);
+}
+
+INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A handler may run a nested modal loop, whose messages come back here: keep the outer
+    // message's request for default processing apart from theirs.
+    const bool outerDefault = std::exchange(m_defaultRequested, false);
+    LRESULT result = 0;
+    bool handled = OnWndMsg(message, wParam, lParam, result);
+    // Commands the dialog does not take go on to the application: Help is the application's.
+    if (!handled && message == WM_COMMAND)
+        if (CWinApp* app = AfxGetApp())
+            handled = app->OnWndMsg(message, wParam, lParam, result);
+    if (std::exchange(m_defaultRequested, outerDefault) || !handled)
+        return FALSE;
+    // The few messages whose result is the dialog procedure's own return value.
+    if (message == WM_QUERYDRAGICON)
+        return result;
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+LRESULT CALLBACK CDialog::HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_F1) {
+        // F1 anywhere in a framework dialog becomes its Help command, before the default window
+        // procedure could make WM_HELP of it; other dialogs (a message box, say) keep their F1.
+        const HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
+        if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
+            ::SendMessageW(dialog, WM_COMMAND, ID_HELP, 0);
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}

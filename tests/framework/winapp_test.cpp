@@ -1,0 +1,182 @@
+// The application object and the framework's main routine with real windows under Wine: the
+// module's application, the run, the main window's end, and F1 turned into the Help command.
+#include "dialog_test_support.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WinAppTest, ConstructedApplicationIsTheModulesUntilDestroyed)
+{
+    EXPECT_EQ(AfxGetApp(), nullptr);
+    {
+        TestApp app;
+        EXPECT_EQ(AfxGetApp(), &app);
+    }
+    EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+TEST(WinAppTest, MainRoutineRunsTheMessageLoopOnlyWhenInitInstanceSaysSo)
+{
+    const struct {
+        const char* name;
+        BOOL initInstance;
+        bool loopRan;
+    } cases[] = {
+        {"InitInstance returns FALSE: no loop", FALSE, false},
+        {"InitInstance returns TRUE: the loop runs until the quit request", TRUE, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TestApp app;
+        app.m_initInstance = [&row] {
+            PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+            if (row.initInstance)
+                PostQuitMessage(0);
+            return row.initInstance;
+        };
+        EXPECT_EQ(AfxWinMain(GetModuleHandleW(nullptr)), 7);
+        EXPECT_EQ(app.m_exitInstanceCalls, 1);
+        EXPECT_EQ(app.m_strAppName, L"dialog_framework_test");
+        MSG message;
+        EXPECT_EQ(PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE) != FALSE, !row.loopRan);
+    }
+}
+
+TEST(WinAppTest, MainWindowIsForgottenWithItsWindowAndTheThreadAskedToQuit)
+{
+    TestApp app;
+    {
+        TestDialog dialog;
+        app.m_pMainWnd = &dialog;
+        dialog.m_onInit = [](TestDialog& self) { self.EndDialog(IDOK); };
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        EXPECT_TRUE(TakeQuitMessage());
+    }
+    {
+        // No window is ever made; the reference goes with the object.
+        TestDialog dialog(IDD_NOT_IN_PROGRAM);
+        app.m_pMainWnd = &dialog;
+        EXPECT_EQ(dialog.DoModal(), -1);
+    }
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(TakeQuitMessage());
+}
+
+struct MessageBoxSeen {
+    std::wstring caption;
+    std::vector<std::wstring> texts;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM texts)
+{
+    wchar_t text[256] = {};
+    if (GetWindowTextW(child, text, 256) > 0)
+        reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+    return TRUE;
+}
+
+// Every 100 ms until the end of the test's dialogs: records and closes the message box that a
+// framework dialog of this thread's has opened.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher() { s_watcher = this; }
+    ~MessageBoxWatcher() { s_watcher = nullptr; }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    void Watch(HWND window) { SetTimer(window, 1, 100, Look); }
+
+    std::vector<MessageBoxSeen> m_seen;
+
+private:
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), Inspect, 0);
+    }
+
+    static BOOL CALLBACK Inspect(HWND window, LPARAM)
+    {
+        const HWND owner = GetWindow(window, GW_OWNER);
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        // A message box is a dialog of the system's class without a list of ours.
+        if (!IsWindowVisible(window) || std::wstring(className) != L"#32770" ||
+            GetDlgItem(window, IDC_TEST_LIST) || !owner)
+            return TRUE;
+        MessageBoxSeen seen;
+        wchar_t caption[256] = {};
+        GetWindowTextW(window, caption, 256);
+        seen.caption = caption;
+        EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&seen.texts));
+        s_watcher->m_seen.push_back(seen);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+
+    static MessageBoxWatcher* s_watcher;
+};
+
+MessageBoxWatcher* MessageBoxWatcher::s_watcher = nullptr;
+
+// Presses F1 the way the keyboard does, for the window with the focus. Wine turns such a key,
+// when nothing takes it first, into WM_KEYF1 and then WM_HELP, as Windows does; a posted
+// WM_KEYDOWN would not be, so it could not show the framework's hook taking the key instead.
+void PressF1()
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+TEST(WinAppTest, F1InAnyFrameworkDialogShowsTheHelpFailureOnce)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "F1 in a dialog over the main window" : "F1 in the main window");
+        TestApp app;
+        MessageBoxWatcher watcher;
+        TestDialog mainDialog;
+        TestDialog inner;
+        // Each dialog presses F1 once it is shown and ends a second later.
+        const auto pressThenEnd = [](TestDialog& self) {
+            RunFromMessageLoop([&self] {
+                PressF1();
+                RunFromMessageLoop([&self] { self.EndDialog(IDOK); }, 1000);
+            });
+        };
+        inner.m_onInit = pressThenEnd;
+        mainDialog.m_onInit = [&](TestDialog& self) {
+            watcher.Watch(self.m_hWnd);
+            if (nested)
+                RunFromMessageLoop([&] {
+                    inner.DoModal();
+                    self.EndDialog(IDOK);
+                });
+            else
+                pressThenEnd(self);
+        };
+        app.m_initInstance = [&] {
+            app.m_pMainWnd = &mainDialog;
+            mainDialog.DoModal();
+            return FALSE;
+        };
+        AfxWinMain(GetModuleHandleW(nullptr));
+        TakeQuitMessage();
+
+        ASSERT_EQ(watcher.m_seen.size(), 1U);
+        EXPECT_EQ(watcher.m_seen[0].caption, L"dialog_framework_test");
+        const std::vector<std::wstring>& texts = watcher.m_seen[0].texts;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), L"도움말을 시작할 수 없습니다."), texts.end());
+    }
+}
+
+} // namespace
