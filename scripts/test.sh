@@ -10,10 +10,12 @@ scripts/deps.sh
 
 cmake --preset x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x86
-scripts/check-binary.sh build/x86/bin/KivoWebLauncherManager.exe
+scripts/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
+scripts/check-reproducible.sh
 
 cmake --preset x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x64
+scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
 # Wine's services keep the display they saw when they started: end any left from an earlier run
 # before this run's X server comes up, and end them again before it goes.
