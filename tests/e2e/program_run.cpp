@@ -1,0 +1,132 @@
+#include "e2e/program_run.h"
+
+#include "support/prefix_fixtures.h"
+#include "support/test_paths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Files fail to open with INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+using UniqueFileHandle = UniqueResource<FileHandleTraits>;
+
+std::wstring NewOutputPath()
+{
+    static unsigned runs = 0;
+    return TempPath((L"program-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                     std::to_wstring(++runs) + L".txt")
+                        .c_str());
+}
+
+INPUT KeyInput(WORD key, DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(const std::wstring& arguments) : m_outputPath(NewOutputPath())
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    const UniqueFileHandle output(CreateFileW(m_outputPath.c_str(), GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_DELETE, &inheritable,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output) {
+        m_failure = "cannot create the output file, error " + std::to_string(GetLastError());
+        return;
+    }
+    const std::wstring program = ThisProgramFolder() + L"\\KivoWebLauncherManager.exe";
+    std::wstring commandLine = L'"' + program + L'"';
+    if (!arguments.empty())
+        commandLine += L' ' + arguments;
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output.get();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started = {};
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &started) == FALSE) {
+        m_failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
+        return;
+    }
+    CloseHandle(started.hThread);
+    m_process.reset(started.hProcess);
+    m_processId = started.dwProcessId;
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process.get(), 0);
+        WaitForSingleObject(m_process.get(), INFINITE);
+    }
+    DeleteFileW(m_outputPath.c_str());
+}
+
+testing::AssertionResult ProgramRun::Started() const
+{
+    if (m_failure.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "starting the program: " << m_failure;
+}
+
+HWND ProgramRun::WaitForMainDialog() const
+{
+    return WaitForWindow(FindMainDialog, m_processId);
+}
+
+testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
+{
+    if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return testing::AssertionFailure() << "the program still runs after " << timeoutMs << " ms";
+    DWORD status = 0;
+    GetExitCodeProcess(m_process.get(), &status);
+    return testing::AssertionSuccess() << "the program ended with status " << status;
+}
+
+std::string ProgramRun::Output() const
+{
+    std::ifstream file(std::filesystem::path(m_outputPath), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void ClickButton(HWND dialog, int id)
+{
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void PressKey(WORD key, WORD modifier)
+{
+    INPUT inputs[4] = {};
+    UINT count = 0;
+    if (modifier != 0)
+        inputs[count++] = KeyInput(modifier, 0);
+    inputs[count++] = KeyInput(key, 0);
+    inputs[count++] = KeyInput(key, KEYEVENTF_KEYUP);
+    if (modifier != 0)
+        inputs[count++] = KeyInput(modifier, KEYEVENTF_KEYUP);
+    SendInput(count, inputs, sizeof(INPUT));
+}
+
+testing::AssertionResult BringToFront(HWND window)
+{
+    SetForegroundWindow(window);
+    for (int tries = 0; tries < 500 && GetForegroundWindow() != window; ++tries)
+        Sleep(10);
+    if (GetForegroundWindow() == window)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window did not come to the foreground";
+}

@@ -1,0 +1,262 @@
+// The shell of the real program seen from outside: the system menu and the About box, every way
+// of closing, the command line, the profile key that must stay untouched, F1, and where the
+// dialogs are placed.
+#include "e2e/program_run.h"
+#include "e2e/system_menu.h"
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kStatusList = 1001;
+constexpr WPARAM kAboutCommand = 16;
+// The static control that holds a message box's text, on Windows and under Wine.
+constexpr int kMessageBoxText = 0xFFFF;
+
+// Opens the About box from the system menu, as choosing the command does.
+HWND OpenAboutBox(const ProgramRun& run, HWND dialog, WPARAM command = kAboutCommand)
+{
+    PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
+    return WaitForWindow(FindAboutBox, run.ProcessId());
+}
+
+struct SystemCommand {
+    const char* name;
+    WPARAM command;
+    bool opensAboutBox;
+};
+
+const SystemCommand kSystemCommands[] = {
+    {"16, the About command", kAboutCommand, true},
+    {"31, the About command with the four low bits set", 31, true},
+    {"32, the next command value", 32, false},
+};
+
+void CheckSystemCommand(const SystemCommand& command)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    if (command.opensAboutBox) {
+        // Twice: each choice is a modal run of its own, one after the other.
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time == 1 ? "first time" : "second time");
+            const HWND about = OpenAboutBox(run, dialog, command.command);
+            ASSERT_TRUE(about) << "no About box opened";
+            EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
+            EXPECT_FALSE(IsWindowEnabled(dialog))
+                << "the main dialog takes input under the About box";
+            ClickButton(about, IDOK);
+            ASSERT_TRUE(WaitUntilGone(about));
+            EXPECT_TRUE(IsWindowEnabled(dialog));
+        }
+    } else {
+        // Sent, not posted: it comes back only once the dialog has handled it, and would not
+        // come back while an About box ran.
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutW(dialog, WM_SYSCOMMAND, command.command, 0, SMTO_NORMAL, 5000,
+                                      &result),
+                  0)
+            << "the command did not come back: a modal run began";
+        EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(dialog));
+    }
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}
+
+struct WayToClose {
+    const char* name;
+    void (*close)(HWND dialog);
+};
+
+const WayToClose kWaysToClose[] = {
+    {"OK button", [](HWND dialog) { ClickButton(dialog, IDOK); }},
+    {"Cancel button", [](HWND dialog) { ClickButton(dialog, IDCANCEL); }},
+    {"Enter", [](HWND) { PressKey(VK_RETURN); }},
+    {"Escape", [](HWND) { PressKey(VK_ESCAPE); }},
+    {"Alt+F4", [](HWND) { PressKey(VK_F4, VK_MENU); }},
+    // What a click on the close box sends. Wine leaves the caption to the window manager, and
+    // the tests' X server has none, so there is no box to click.
+    {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+};
+
+void CheckClosing(const WayToClose& way)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    ASSERT_TRUE(BringToFront(dialog));
+    way.close(dialog);
+    EXPECT_TRUE(run.Ends());
+}
+
+struct Seen {
+    std::vector<ListRow> rows;
+    std::string output;
+};
+
+// Runs the program with these arguments, reads its list and closes it.
+void RunAndRead(const std::wstring& arguments, Seen& seen)
+{
+    ProgramRun run(arguments);
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    seen.rows = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(run.Ends());
+    seen.output = run.Output();
+}
+
+bool ProfileKeyExists()
+{
+    UniqueRegKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER,
+                         L"Software\\로컬 응용 프로그램 마법사에서 생성된 응용 프로그램", 0,
+                         KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+void CheckHelp(bool inAboutBox)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    const HWND about = inAboutBox ? OpenAboutBox(run, dialog) : nullptr;
+    ASSERT_TRUE(!inAboutBox || about) << "no About box opened";
+
+    ASSERT_TRUE(BringToFront(about ? about : dialog));
+    PressKey(VK_F1);
+    const HWND box = WaitForWindow(FindMessageBox, run.ProcessId());
+    ASSERT_TRUE(box) << "F1 showed no message box captioned KivoWebLauncherManager";
+    EXPECT_NE(WindowText(GetDlgItem(box, kMessageBoxText)), L"");
+    ClickButton(box, IDOK);
+    ASSERT_TRUE(WaitUntilGone(box));
+
+    if (about) {
+        ClickButton(about, IDOK);
+        ASSERT_TRUE(WaitUntilGone(about));
+    }
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}
+
+double CentreX(const RECT& rect)
+{
+    return (rect.left + rect.right) / 2.0;
+}
+
+double CentreY(const RECT& rect)
+{
+    return (rect.top + rect.bottom) / 2.0;
+}
+
+} // namespace
+
+TEST(SystemMenu, EndsWithASeparatorAndTheAboutCommand)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    const std::vector<MenuItem> items = ReadSystemMenu(run.ProcessId());
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[items.size() - 2], (MenuItem{0, MFT_SEPARATOR, L""}));
+    EXPECT_EQ(items.back(), (MenuItem{16, MFT_STRING, L"KivoWebLauncherManager 정보(&A)..."}));
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}
+
+TEST(SystemMenu, OpensTheAboutBoxForTheAboutCommandOnly)
+{
+    for (const SystemCommand& command : kSystemCommands) {
+        SCOPED_TRACE(command.name);
+        CheckSystemCommand(command);
+    }
+}
+
+TEST(MainDialog, EachWayOfClosingEndsTheProgram)
+{
+    for (const WayToClose& way : kWaysToClose) {
+        SCOPED_TRACE(way.name);
+        CheckClosing(way);
+    }
+}
+
+TEST(MainDialog, IsCentredInItsWorkAreaAndTheAboutBoxOverIt)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    RECT main = {};
+    GetWindowRect(dialog, &main);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
+    EXPECT_NEAR(CentreX(main), CentreX(monitor.rcWork), 1.0);
+    EXPECT_NEAR(CentreY(main), CentreY(monitor.rcWork), 1.0);
+
+    const HWND about = OpenAboutBox(run, dialog);
+    ASSERT_TRUE(about) << "no About box opened";
+    RECT aboutRect = {};
+    GetWindowRect(about, &aboutRect);
+    EXPECT_NEAR(CentreX(aboutRect), CentreX(main), 1.0);
+    EXPECT_NEAR(CentreY(aboutRect), CentreY(main), 1.0);
+    ClickButton(about, IDOK);
+    ASSERT_TRUE(WaitUntilGone(about));
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}
+
+TEST(Program, IgnoresItsCommandLine)
+{
+    Seen without;
+    RunAndRead(L"", without);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    const wchar_t* const argumentLists[] = {
+        L"/?",           L"/Embedding",         L"-Automation",
+        L"/unregserver", L"--help extra words", L"\"C:\\no such folder\\file.txt\" 123",
+    };
+    for (const wchar_t* arguments : argumentLists) {
+        SCOPED_TRACE(Utf8(arguments));
+        Seen with;
+        RunAndRead(arguments, with);
+        EXPECT_EQ(with.rows, without.rows);
+        EXPECT_EQ(with.output, without.output);
+    }
+}
+
+TEST(Program, LeavesNoProfileKey)
+{
+    ASSERT_FALSE(ProfileKeyExists()) << "something else has made the key in this prefix";
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    const HWND about = OpenAboutBox(run, dialog);
+    ASSERT_TRUE(about) << "no About box opened";
+    ClickButton(about, IDOK);
+    ASSERT_TRUE(WaitUntilGone(about));
+    // OK, whose exchange saves, rather than Cancel.
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(run.Ends());
+    EXPECT_FALSE(ProfileKeyExists());
+}
+
+TEST(Help, F1ShowsThatHelpCannotStart)
+{
+    for (const bool inAboutBox : {false, true}) {
+        SCOPED_TRACE(inAboutBox ? "F1 in the About box" : "F1 in the main dialog");
+        CheckHelp(inAboutBox);
+    }
+}

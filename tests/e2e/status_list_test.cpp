@@ -1,0 +1,243 @@
+// The status list of the real program as its user reads it, for machines arranged in the prefix
+// beforehand, and the one line each run writes to standard output.
+#include "e2e/program_run.h"
+#include "support/fake_netfw_registration.h"
+#include "support/prefix_fixtures.h"
+#include "support/processes.h"
+#include "support/test_paths.h"
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+constexpr int kStatusList = 1001;
+constexpr UINT kTicked = 0x2000;
+constexpr UINT kUnticked = 0x1000;
+
+struct RowTexts {
+    const wchar_t* label;
+    const wchar_t* pass;
+    const wchar_t* fail;
+};
+const RowTexts kRowTexts[] = {
+    {L"시작프로그램", L"시작 프로그램 등록되어 있습니다..", L"시작 프로그램 등록되지 않았습니다."},
+    {L"방화벽", nullptr, nullptr}, // three sentences: each machine names its own
+    {L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
+     L"KivoWebLauncher 가 설치되어 있지 않습니다."},
+    {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
+     L"KivoWebLauncher 가 실행 중 이 아닙니다."},
+    {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
+};
+const wchar_t kAllowed[] = L"방화벽 에 허용되어 있습니다.";
+const wchar_t kNotAllowed[] = L"방화벽 에 허용되어 있지 않습니다.";
+const wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못했습니다.";
+
+const char kEnabledLine[] = "Authorized application %s is enabled in the firewall.\n";
+const char kDisabledLine[] = "Authorized application %s is disabled in the firewall.\n";
+
+// What a machine has in place; the companion is its install folder named in its registry key.
+enum InPlace : unsigned {
+    kNothing = 0,
+    kLauncherInstalled = 1, // its six files and its start-up shortcut
+    kLauncherRunning = 2,
+    kCompanionInstalled = 4,
+    kAll = kLauncherInstalled | kLauncherRunning | kCompanionInstalled,
+};
+
+struct Machine {
+    const char* name;
+    unsigned inPlace;
+    // The test firewall server's mode, or null for Wine's own firewall objects, which list every
+    // path as disabled (on Windows the answer would depend on the machine).
+    const wchar_t* firewallMode;
+    // What the run must show: each row's tick ('x') or none ('-'), the firewall row's sentence
+    // (the others follow from their ticks), and the line on standard output, with %s for the
+    // launcher's path.
+    const char* ticks;
+    const wchar_t* firewallSentence;
+    const char* line;
+};
+
+const Machine kMachines[] = {
+    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine},
+    {"nothing in place, Wine's own firewall", kNothing, nullptr, "-----", kNotAllowed,
+     kDisabledLine},
+    {"launcher listed in the firewall but disabled", kAll, L"disabled", "x-xxx", kNotAllowed,
+     kDisabledLine},
+    {"no firewall manager", kAll, L"fail-create", "x-xxx", kNoFirewallInformation,
+     "CoCreateInstance failed: 0x80070005\n"},
+    {"installed, not running, no current profile", kLauncherInstalled | kCompanionInstalled,
+     L"fail-current-profile", "x-x-x", kNoFirewallInformation,
+     "get_CurrentProfile failed: 0x80004005\n"},
+    {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
+     kDisabledLine},
+};
+
+std::vector<ListRow> ExpectedRows(const Machine& machine)
+{
+    std::vector<ListRow> rows;
+    for (size_t row = 0; row < std::size(kRowTexts); ++row) {
+        const RowTexts& texts = kRowTexts[row];
+        const bool ticked = machine.ticks[row] == 'x';
+        const wchar_t* sentence = ticked ? texts.pass : texts.fail;
+        rows.push_back({texts.label, ticked ? kTicked : kUnticked,
+                        row == 1 ? machine.firewallSentence : sentence});
+    }
+    return rows;
+}
+
+std::string LauncherPath()
+{
+    return Utf8(ProgramFilesFolder() + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
+}
+
+// The bytes the line becomes in the output file: standard output is in text mode, where the C
+// run time writes each newline as CR LF, on Windows as under Wine.
+std::string ExpectedOutput(const Machine& machine)
+{
+    std::string line = machine.line;
+    if (const size_t at = line.find("%s"); at != std::string::npos)
+        line.replace(at, 2, LauncherPath());
+    line.insert(line.size() - 1, 1, '\r');
+    return line;
+}
+
+// An environment variable of the test's, which the program it starts inherits.
+class ScopedVariable {
+public:
+    ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name)
+    {
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ScopedVariable(ScopedVariable&&) = delete;
+    ScopedVariable& operator=(ScopedVariable&&) = delete;
+    ~ScopedVariable() { SetEnvironmentVariableW(m_name, nullptr); }
+
+private:
+    const wchar_t* m_name;
+};
+
+// The test firewall server as the program meets it: registered, its mode chosen, and logging
+// what the program asks of it to a file of the test's.
+class TestFirewall {
+public:
+    explicit TestFirewall(const wchar_t* mode)
+        : m_logPath(TempPath(L"fake-netfw-e2e.log")), m_mode(kFakeNetFwModeVariable, mode),
+          m_log(kFakeNetFwLogVariable, m_logPath)
+    {
+        DeleteFileW(m_logPath.c_str());
+    }
+    TestFirewall(const TestFirewall&) = delete;
+    TestFirewall& operator=(const TestFirewall&) = delete;
+    TestFirewall(TestFirewall&&) = delete;
+    TestFirewall& operator=(TestFirewall&&) = delete;
+    ~TestFirewall() { DeleteFileW(m_logPath.c_str()); }
+
+    [[nodiscard]] std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file{std::filesystem::path(m_logPath)};
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::wstring m_logPath;
+    FakeNetFwRegistration m_registration;
+    ScopedVariable m_mode;
+    ScopedVariable m_log;
+};
+
+// The machine of a row, arranged in the prefix for as long as it lives. The companion key is
+// always taken over, so a missing companion is one whose key is absent.
+class ArrangedMachine {
+public:
+    explicit ArrangedMachine(const Machine& machine)
+    {
+        if ((machine.inPlace & kLauncherInstalled) != 0)
+            m_launcher.emplace();
+        if ((machine.inPlace & kLauncherRunning) != 0)
+            m_running.emplace(L"KivoWebLauncher.exe");
+        if ((machine.inPlace & kCompanionInstalled) != 0) {
+            const std::wstring& folder = m_companionFolder.emplace(TempPath(L"Pellum")).path();
+            m_companionKey.WriteInstallDirectory(
+                REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+        }
+        if (machine.firewallMode)
+            m_firewall.emplace(machine.firewallMode);
+    }
+
+    [[nodiscard]] testing::AssertionResult Ready() const
+    {
+        return m_running ? m_running->Started() : testing::AssertionSuccess();
+    }
+    [[nodiscard]] const std::optional<TestFirewall>& firewall() const { return m_firewall; }
+
+private:
+    std::optional<LauncherInstalled> m_launcher;
+    std::optional<IdleProcess> m_running;
+    ScopedCompanionKey m_companionKey;
+    std::optional<ScopedFolder> m_companionFolder;
+    std::optional<TestFirewall> m_firewall;
+};
+
+void CheckMachine(const Machine& machine)
+{
+    const ArrangedMachine arranged(machine);
+    ASSERT_TRUE(arranged.Ready());
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), ExpectedRows(machine));
+    const DWORD uiThread = GetWindowThreadProcessId(dialog, nullptr);
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(run.Ends());
+    EXPECT_EQ(run.Output(), ExpectedOutput(machine));
+
+    if (const auto& firewall = arranged.firewall()) {
+        // The manager is made by the dialog's own thread, in the single-threaded apartment that
+        // the check sequence enters there (in another apartment, COM would make it on a thread
+        // of its own), and the launcher is looked up only when a profile was obtained.
+        std::vector<std::string> expected = {"create thread=" + std::to_string(uiThread) +
+                                             " sta=1"};
+        if (machine.firewallSentence != kNoFirewallInformation)
+            expected.push_back("item " + LauncherPath());
+        EXPECT_EQ(firewall->LogLines(), expected);
+    }
+}
+
+} // namespace
+
+TEST(StatusList, ShowsEachMachineAsItIs)
+{
+    for (const Machine& machine : kMachines) {
+        SCOPED_TRACE(machine.name);
+        CheckMachine(machine);
+    }
+}
+
+TEST(StatusList, HasTwoColumnsAndCheckBoxes)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    const ListViewReader list(GetDlgItem(dialog, kStatusList));
+    ASSERT_TRUE(list.IsOpen());
+    EXPECT_EQ(list.Columns(), (std::vector<ListColumn>{{L"상태", 150}, {L"설명", 350}}));
+    // LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT and nothing else.
+    EXPECT_EQ(list.ExtendedStyle(), 0x24u);
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}

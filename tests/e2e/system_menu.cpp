@@ -1,0 +1,107 @@
+#include "e2e/system_menu.h"
+
+#include "support/test_paths.h"
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+// The system DLLs lie at the same addresses in every process of a session, on Windows as under
+// Wine, so LoadLibraryW is where it is in the test.
+LPTHREAD_START_ROUTINE RemoteLoadLibrary()
+{
+    return reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&LoadLibraryW));
+}
+
+// Has the process load the DLL; false, with the failure reported, when that could not be asked.
+// Whether it loaded shows in its report.
+bool LoadProbe(DWORD processId)
+{
+    const UniqueKernelHandle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
+                                                     PROCESS_VM_OPERATION | PROCESS_VM_READ |
+                                                     PROCESS_VM_WRITE,
+                                                 FALSE, processId));
+    if (!process) {
+        ADD_FAILURE() << "OpenProcess failed, error " << GetLastError();
+        return false;
+    }
+    const std::wstring dll = ThisProgramFolder() + L"\\system_menu_probe.dll";
+    const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
+    const RemoteBuffer path(process.get(), bytes);
+    if (!path.get() ||
+        WriteProcessMemory(process.get(), path.get(), dll.c_str(), bytes, nullptr) == FALSE) {
+        ADD_FAILURE() << "cannot pass the DLL's path, error " << GetLastError();
+        return false;
+    }
+    const UniqueKernelHandle thread(
+        CreateRemoteThread(process.get(), nullptr, 0, RemoteLoadLibrary(), path.get(), 0, nullptr));
+    if (!thread) {
+        ADD_FAILURE() << "CreateRemoteThread failed, error " << GetLastError();
+        return false;
+    }
+    // The path must stay until LoadLibraryW has read it.
+    if (WaitForSingleObject(thread.get(), 10000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "LoadLibraryW did not return in the program";
+        return false;
+    }
+    return true;
+}
+
+std::wstring ReadReport(const std::wstring& path)
+{
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() > deadline) {
+            ADD_FAILURE() << "the DLL wrote no report: it did not load into the program";
+            return {};
+        }
+        Sleep(10);
+    }
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    file.close();
+    DeleteFileW(path.c_str());
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                        bytes.size() / sizeof(wchar_t));
+}
+
+} // namespace
+
+bool operator==(const MenuItem& left, const MenuItem& right)
+{
+    return left.id == right.id && left.type == right.type && left.text == right.text;
+}
+
+void PrintTo(const MenuItem& item, std::ostream* out)
+{
+    *out << "{id " << item.id << ", type 0x" << std::hex << item.type << std::dec << ", \""
+         << Utf8(item.text) << "\"}";
+}
+
+std::vector<MenuItem> ReadSystemMenu(DWORD processId)
+{
+    const std::wstring reportPath = SystemMenuReportPath(processId);
+    DeleteFileW(reportPath.c_str());
+    if (!LoadProbe(processId))
+        return {};
+    std::vector<MenuItem> items;
+    std::wistringstream lines(ReadReport(reportPath));
+    for (std::wstring line; std::getline(lines, line);) {
+        const size_t idEnd = line.find(L'\t');
+        const size_t typeEnd = line.find(L'\t', idEnd + 1);
+        if (typeEnd == std::wstring::npos) {
+            ADD_FAILURE() << "a line of the report is malformed: " << Utf8(line);
+            return {};
+        }
+        items.push_back({static_cast<UINT>(std::stoul(line.substr(0, idEnd))),
+                         static_cast<UINT>(std::stoul(line.substr(idEnd + 1, typeEnd - idEnd - 1))),
+                         line.substr(typeEnd + 1)});
+    }
+    return items;
+}

@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""One run of the program, closed from outside, leaves the test prefix as it found it: the registry
+hives and the drive_c tree are the same afterwards, apart from what Wine itself changes on every
+start (named below), and the program's only output is its firewall probe's one line.
+
+nowrite_test.py WINE_RUN PREFIX PROGRAM CLOSER
+"""
+import hashlib
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+WINESERVER = "/usr/lib/wine/wineserver64"
+HIVES = ("system.reg", "user.reg", "userdef.reg")
+
+# What Wine changes on every start, whatever program it runs: found by putting a program that does
+# nothing through the same procedure. A key's time is written twice in a hive, after its name and
+# as its "#time=" line; both are left out for these keys only, so that elsewhere a value added and
+# removed again, or a subkey made, still shows. (Unlike Windows, Wine keeps a key's time when a
+# value is set to the data it already holds, so such a write cannot be seen here.)
+WINE_KEY_TIMES = [
+    # The device manager registers the display adapter and monitor, the PCI bus and Wine's own
+    # virtual input devices again on every start.
+    ("system.reg", r"System\\CurrentControlSet\\Control\\Class\\.*"),
+    ("system.reg", r"System\\CurrentControlSet\\Control\\DeviceClasses\\.*"),
+    ("system.reg", r"System\\CurrentControlSet\\Enum\\.*"),
+    # Wine makes its volatile NetworkCards subkey again on every start, which renews its parent's
+    # time; the subkey itself is never written to the hive.
+    ("system.reg", r"Software\\Microsoft\\Windows NT\\CurrentVersion"),
+    # Likewise the font set-up's volatile Cache subkey.
+    ("user.reg", r"Software\\Wine\\Fonts"),
+]
+WINE_VALUES = [
+    # The display adapter's driver date, which Wine sets to the time of each start.
+    ("system.reg", r"System\\CurrentControlSet\\Control\\Class\\"
+                   r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\0000", '"DriverDateData"'),
+]
+# drive_c needs no entry: under Wine 8.0 a run leaves no file, folder or time stamp changed there.
+
+# Contents are hashed up to this size. Wine's own DLLs, hundreds of megabytes, would make each
+# snapshot take seconds; their writes still show, as the kernel sets a file's change time on every
+# write and no program can set it back.
+HASHED_SIZE = 1 << 20
+
+KEY_LINE = re.compile(r"\[(.*)\](?: (\d+))?")
+
+
+def parse_hive(path):
+    """The hive as its header lines and {key name: {"time": ..., "meta": {...}, "values": {...}}},
+    names and data as Wine writes them (escaped, data wrapped lines joined)."""
+    header, keys, key = [], {}, None
+    lines = iter(path.read_text(encoding="utf-8", errors="surrogateescape").split("\n"))
+    for line in lines:
+        # Long data goes on over lines ending in a backslash, each next one indented.
+        while line.endswith("\\"):
+            line = line[:-1] + next(lines, "").lstrip()
+        if not line:
+            continue
+        match = KEY_LINE.fullmatch(line)
+        if match:
+            key = keys.setdefault(match[1], {"time": [match[2]], "meta": {}, "values": {}})
+        elif key is None:
+            header.append(line)
+        elif line.startswith("#time="):
+            key["time"].append(line[len("#time="):])
+        elif line.startswith("#"):
+            name, _, data = line.partition("=")
+            key["meta"][name] = data
+        else:
+            name, data = split_value(line)
+            key["values"][name] = data
+    return header, keys
+
+
+def split_value(line):
+    """'"name"=data' or '@=data' as (name, data), the name still quoted."""
+    if line.startswith("@="):
+        return "@", line[2:]
+    end = 1
+    while line[end] != '"':
+        end += 2 if line[end] == "\\" else 1
+    return line[:end + 1], line[end + 2:]
+
+
+def file_record(path):
+    info = os.lstat(path)
+    if stat.S_ISLNK(info.st_mode):
+        return {"link": os.readlink(path)}
+    record = {"mtime": info.st_mtime_ns, "ctime": info.st_ctime_ns}
+    if stat.S_ISDIR(info.st_mode):
+        # A folder's times change when anything in it is made, renamed or removed, even a
+        # temporary file gone again by the end.
+        return record
+    record["size"] = info.st_size
+    if info.st_size <= HASHED_SIZE:
+        record["sha256"] = hashlib.sha256(path.read_bytes()).hexdigest()
+    return record
+
+
+def snapshot(prefix):
+    hives = {name: parse_hive(prefix / name) for name in HIVES}
+    root = prefix / "drive_c"
+    files = {".": file_record(root)}
+    # Each folder is recorded in its parent; links to folders are recorded, not followed.
+    for folder, subfolders, names in os.walk(root):
+        for name in subfolders + names:
+            path = Path(folder, name)
+            files[str(path.relative_to(root))] = file_record(path)
+    return hives, files
+
+
+def readable(text):
+    """A name or string as Wine writes it, without the backslashes it adds before backslashes,
+    quotes and brackets."""
+    return re.sub(r'\\([\\"\[\]])', r"\1", text)
+
+
+def is_wine_key_time(hive, key):
+    return any(h == hive and re.fullmatch(pattern, readable(key))
+               for h, pattern in WINE_KEY_TIMES)
+
+
+def is_wine_value(hive, key, value):
+    return any(h == hive and re.fullmatch(pattern, readable(key)) and v == value
+               for h, pattern, v in WINE_VALUES)
+
+
+def hive_differences(hive, before, after):
+    header_before, keys_before = before
+    header_after, keys_after = after
+    found, wine = [], 0
+    if header_before != header_after:
+        found.append(f"{hive}: header {header_before} -> {header_after}")
+    for name in sorted(keys_before.keys() | keys_after.keys()):
+        old, new = keys_before.get(name), keys_after.get(name)
+        if old is None or new is None:
+            change, key = ("added", new) if old is None else ("removed", old)
+            found.append(f"{hive}: [{readable(name)}] {change} {key['values']}")
+            continue
+        if old["time"] != new["time"]:
+            if is_wine_key_time(hive, name):
+                wine += 1
+            else:
+                found.append(f"{hive}: [{readable(name)}] time {old['time']} -> {new['time']}")
+        for part in ("meta", "values"):
+            for item in sorted(old[part].keys() | new[part].keys()):
+                was, now = old[part].get(item), new[part].get(item)
+                if was == now:
+                    continue
+                if is_wine_value(hive, name, item):
+                    wine += 1
+                else:
+                    found.append(f"{hive}: [{readable(name)}] {item}: {was} -> {now}")
+    return found, wine
+
+
+def file_differences(before, after):
+    found = []
+    for path in sorted(before.keys() | after.keys()):
+        old, new = before.get(path), after.get(path)
+        if old is None or new is None:
+            found.append(f"drive_c/{path}: {'added' if old is None else 'removed'}")
+        elif old != new:
+            changed = sorted(field for field in old.keys() | new.keys()
+                             if old.get(field) != new.get(field))
+            found.append(f"drive_c/{path}: " + ", ".join(
+                f"{field} {old.get(field)} -> {new.get(field)}" for field in changed))
+    return found
+
+
+def end_wine(prefix):
+    """Ends the prefix's server and every process in it; the server writes the hives as it goes."""
+    subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
+                   stderr=subprocess.DEVNULL, check=False)
+
+
+def program_files(hives):
+    # The 64-bit program's folder is the one named in the native view of the registry (a 32-bit
+    # program's would be Wow6432Node's).
+    key = hives["system.reg"][1][r"Software\\Microsoft\\Windows\\CurrentVersion"]
+    return readable(key["values"]['"ProgramFilesDir"'].strip('"'))
+
+
+def run_program(wine_run, prefix, program, closer, output):
+    """Runs the program until the closer has closed its dialog; returns the failures seen."""
+    failures = []
+    # Files rather than pipes: a process of Wine's own started during the run (its desktop, its
+    # services) may inherit the output and would hold a pipe open long after the program ended.
+    with open(output / "stdout", "wb") as stdout, open(output / "stderr", "wb") as stderr:
+        run = subprocess.Popen([wine_run, str(prefix), program], stdout=stdout, stderr=stderr,
+                               stdin=subprocess.DEVNULL)
+        closing = subprocess.run([wine_run, str(prefix), closer, "--close"],
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=90)
+        if closing.returncode != 0:
+            failures.append(f"the closer failed ({closing.returncode}): "
+                            f"{closing.stdout.decode(errors='replace')}"
+                            f"{closing.stderr.decode(errors='replace')}")
+        try:
+            status = run.wait(timeout=20)
+            if status != 0:
+                failures.append(f"the program ended with status {status}")
+        except subprocess.TimeoutExpired:
+            failures.append("the program still runs after its dialog was closed")
+    return failures
+
+
+def main(wine_run, prefix, program, closer):
+    if not os.environ.get("DISPLAY"):
+        print("no X display: set DISPLAY to a running X server", file=sys.stderr)
+        return 1
+    prefix = Path(prefix).resolve()
+    # Made on first use, and any update of its own done by Wine, before the first snapshot.
+    subprocess.run([wine_run, str(prefix), "wineboot.exe"], check=True)
+    end_wine(prefix)
+    hives_before, files_before = snapshot(prefix)
+
+    with tempfile.TemporaryDirectory() as output:
+        output = Path(output)
+        try:
+            failures = run_program(wine_run, prefix, program, closer, output)
+        finally:
+            end_wine(prefix)
+        stdout = (output / "stdout").read_bytes()
+        stderr = (output / "stderr").read_bytes()
+
+    hives_after, files_after = snapshot(prefix)
+    wine = 0
+    for hive in HIVES:
+        found, left_out = hive_differences(hive, hives_before[hive], hives_after[hive])
+        failures += found
+        wine += left_out
+    failures += file_differences(files_before, files_after)
+
+    # The C run time's text mode writes the line's newline as CR LF, as it does on Windows.
+    # Under Wine's own firewall objects every path is listed and disabled.
+    expected = (f"Authorized application {program_files(hives_after)}\\Tolvek\\KivoWebLauncher\\"
+                "KivoWebLauncher.exe is disabled in the firewall.\r\n").encode()
+    if stdout != expected:
+        failures.append(f"standard output {stdout!r}, expected {expected!r}")
+    if stderr:
+        failures.append(f"standard error {stderr!r}, expected nothing")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    print(f"{len(failures)} difference(s) or failure(s); {wine} change(s) of Wine's own left out")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
