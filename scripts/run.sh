@@ -26,7 +26,7 @@ trap 'WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; stop
 wine build/x64/bin/KivoWebLauncherManager.exe &
 program=$!
 wine build/x64/bin/print_rows.exe
-import -window root build/x64/screenshot.png
+import -window root -trim +repage build/x64/screenshot.png
 echo "screenshot: build/x64/screenshot.png"
 wine build/x64/bin/print_rows.exe --close >/dev/null
 wait "$program" || true

@@ -26,3 +26,7 @@ start_xserver
 trap 'stop_wine; stop_xserver' EXIT
 
 ctest --preset x64
+
+# A look at the running dialog, saved as build/x64/screenshot.png: the run command's own way
+# where there is no display.
+DISPLAY= scripts/run.sh
