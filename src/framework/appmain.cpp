@@ -3,4 +3,13 @@
 // never be found.
 #include "framework/winapp.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return AfxWinMain(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    // Later loads by name, by system DLLs and COM, would otherwise also search the program's
+    // folder, typically the user's Downloads folder. Windows 7 before KB2533623 lacks the call.
+    using SetDirectories = decltype(&SetDefaultDllDirectories);
+    if (const auto setDirectories = reinterpret_cast<SetDirectories>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"))))
+        setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return AfxWinMain(instance);
+}

@@ -1,12 +1,15 @@
 // The shell of the real program seen from outside: the system menu and the About box, every way
-// of closing, the command line, the profile key that must stay untouched, F1, and where the
-// dialogs are placed.
+// of closing, the command line, the profile key that must stay untouched, where DLLs are found by
+// name, F1, where the dialogs are placed, and which common controls the program binds.
 #include "e2e/program_run.h"
 #include "e2e/system_menu.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +161,27 @@ double CentreY(const RECT& rect)
     return (rect.top + rect.bottom) / 2.0;
 }
 
+struct LoadByName {
+    const char* name;
+    const wchar_t* dll;
+    bool loads;
+};
+
+// Neither is loaded before. The test firewall server lies beside the program and in no folder of
+// the system, so only a search of the program's own folder would find it.
+const LoadByName kLoadsByName[] = {
+    {"a DLL of the system", L"wtsapi32.dll", true},
+    {"a DLL beside the program", L"fake_netfw.dll", false},
+};
+
+// Paths compare without case: Windows spells the side-by-side store WinSxS, Wine winsxs.
+std::wstring Lowered(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return text;
+}
+
 } // namespace
 
 TEST(SystemMenu, EndsWithASeparatorAndTheAboutCommand)
@@ -253,10 +277,45 @@ TEST(Program, LeavesNoProfileKey)
     EXPECT_FALSE(ProfileKeyExists());
 }
 
+TEST(Program, FindsDllsByNameInTheSystemFolderOnly)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    for (const LoadByName& load : kLoadsByName) {
+        SCOPED_TRACE(load.name);
+        EXPECT_EQ(LoadsByName(run.ProcessId(), load.dll), load.loads);
+    }
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+}
+
 TEST(Help, F1ShowsThatHelpCannotStart)
 {
     for (const bool inAboutBox : {false, true}) {
         SCOPED_TRACE(inAboutBox ? "F1 in the About box" : "F1 in the main dialog");
         CheckHelp(inAboutBox);
     }
+}
+
+TEST(CommonControls, AreVersionSixFromTheSideBySideStore)
+{
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+
+    // Version 6 is loaded from its assembly's folder in the store, version 5 from the system
+    // folder.
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring path = Lowered(ReadCommonControlsPath(run.ProcessId()));
+    const std::wstring store = Lowered(windows) + L"\\winsxs\\";
+    const std::wstring assembly = L"_microsoft.windows.common-controls_6595b64144ccf1df_6.0.";
+    EXPECT_EQ(path.rfind(store, 0), 0u) << Utf8(path);
+    EXPECT_NE(path.find(assembly, store.size()), std::wstring::npos) << Utf8(path);
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -19,9 +20,10 @@ LPTHREAD_START_ROUTINE RemoteLoadLibrary()
     return reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&LoadLibraryW));
 }
 
-// Has the process load the DLL; false, with the failure reported, when that could not be asked.
-// Whether it loaded shows in its report.
-bool LoadProbe(DWORD processId)
+// Has the process load the DLL, named by its path or its bare name, and gives the low 32 bits of
+// what LoadLibraryW answered there (0 when it failed); none, with the failure reported, when that
+// could not be asked.
+std::optional<DWORD> LoadInProcess(DWORD processId, const std::wstring& dll)
 {
     const UniqueKernelHandle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
                                                      PROCESS_VM_OPERATION | PROCESS_VM_READ |
@@ -29,28 +31,29 @@ bool LoadProbe(DWORD processId)
                                                  FALSE, processId));
     if (!process) {
         ADD_FAILURE() << "OpenProcess failed, error " << GetLastError();
-        return false;
+        return std::nullopt;
     }
-    const std::wstring dll = ThisProgramFolder() + L"\\system_menu_probe.dll";
     const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
     const RemoteBuffer path(process.get(), bytes);
     if (!path.get() ||
         WriteProcessMemory(process.get(), path.get(), dll.c_str(), bytes, nullptr) == FALSE) {
         ADD_FAILURE() << "cannot pass the DLL's path, error " << GetLastError();
-        return false;
+        return std::nullopt;
     }
     const UniqueKernelHandle thread(
         CreateRemoteThread(process.get(), nullptr, 0, RemoteLoadLibrary(), path.get(), 0, nullptr));
     if (!thread) {
         ADD_FAILURE() << "CreateRemoteThread failed, error " << GetLastError();
-        return false;
+        return std::nullopt;
     }
     // The path must stay until LoadLibraryW has read it.
     if (WaitForSingleObject(thread.get(), 10000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "LoadLibraryW did not return in the program";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    DWORD loaded = 0;
+    GetExitCodeThread(thread.get(), &loaded);
+    return loaded;
 }
 
 std::wstring ReadReport(const std::wstring& path)
@@ -71,6 +74,17 @@ std::wstring ReadReport(const std::wstring& path)
                         bytes.size() / sizeof(wchar_t));
 }
 
+// The report of the DLL loaded into the process now, its lines to read one by one.
+std::wistringstream ReadProbeReport(DWORD processId)
+{
+    const std::wstring reportPath = ProbeReportPath(processId);
+    DeleteFileW(reportPath.c_str());
+    // Whether it loaded shows in its report.
+    if (!LoadInProcess(processId, ThisProgramFolder() + L"\\system_menu_probe.dll"))
+        return {};
+    return std::wistringstream(ReadReport(reportPath));
+}
+
 } // namespace
 
 bool operator==(const MenuItem& left, const MenuItem& right)
@@ -86,12 +100,10 @@ void PrintTo(const MenuItem& item, std::ostream* out)
 
 std::vector<MenuItem> ReadSystemMenu(DWORD processId)
 {
-    const std::wstring reportPath = SystemMenuReportPath(processId);
-    DeleteFileW(reportPath.c_str());
-    if (!LoadProbe(processId))
-        return {};
+    std::wistringstream lines = ReadProbeReport(processId);
+    std::wstring commonControls;
+    std::getline(lines, commonControls);
     std::vector<MenuItem> items;
-    std::wistringstream lines(ReadReport(reportPath));
     for (std::wstring line; std::getline(lines, line);) {
         const size_t idEnd = line.find(L'\t');
         const size_t typeEnd = line.find(L'\t', idEnd + 1);
@@ -104,4 +116,18 @@ std::vector<MenuItem> ReadSystemMenu(DWORD processId)
                          line.substr(typeEnd + 1)});
     }
     return items;
+}
+
+std::wstring ReadCommonControlsPath(DWORD processId)
+{
+    std::wistringstream lines = ReadProbeReport(processId);
+    std::wstring path;
+    std::getline(lines, path);
+    return path;
+}
+
+bool LoadsByName(DWORD processId, const wchar_t* name)
+{
+    const std::optional<DWORD> loaded = LoadInProcess(processId, name);
+    return loaded && *loaded != 0;
 }

@@ -1,6 +1,6 @@
-// The program's system menu, read from inside the program: the tests load their small DLL
-// (system_menu_probe) into it, since under Wine GetSystemMenu answers only in the window's own
-// process.
+// The program's system menu and the common controls it has bound, read from inside the program:
+// the tests load their small DLL (system_menu_probe) into it, since under Wine GetSystemMenu
+// answers only in the window's own process. And which DLLs it finds by name.
 #pragma once
 
 #include <windows.h>
@@ -17,14 +17,21 @@ struct MenuItem {
 bool operator==(const MenuItem& left, const MenuItem& right);
 void PrintTo(const MenuItem& item, std::ostream* out);
 
-// Where the DLL loaded into a process leaves its report: "<id>\t<type>\t<text>" lines in UTF-16.
-[[nodiscard]] inline std::wstring SystemMenuReportPath(DWORD processId)
+// Where the DLL loaded into a process leaves its report, in UTF-16: the full path of the
+// comctl32.dll module loaded there on the first line, then "<id>\t<type>\t<text>" lines.
+[[nodiscard]] inline std::wstring ProbeReportPath(DWORD processId)
 {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp); // ends in a backslash
-    return temp + (L"system-menu-" + std::to_wstring(processId) + L".txt");
+    return temp + (L"probe-report-" + std::to_wstring(processId) + L".txt");
 }
 
 // The items of the main dialog's system menu in the given process, in menu order; empty when
 // the DLL could not be loaded there or found no menu (the failure is reported to gtest).
 [[nodiscard]] std::vector<MenuItem> ReadSystemMenu(DWORD processId);
+// The full path of the comctl32.dll module loaded in the given process; empty when the DLL could
+// not be loaded there (reported to gtest) or the process has none.
+[[nodiscard]] std::wstring ReadCommonControlsPath(DWORD processId);
+// Whether the process loads the DLL when asked for it by its bare name. A 64-bit module placed at
+// a multiple of 4 GiB would read as not loaded: the answer comes back as a thread's 32-bit code.
+[[nodiscard]] bool LoadsByName(DWORD processId, const wchar_t* name);

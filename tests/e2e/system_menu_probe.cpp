@@ -1,6 +1,6 @@
 // Loaded into the running program by the end-to-end tests, because under Wine a window's system
-// menu can be read only inside the process that owns the window. Reports the main dialog's
-// system menu, one line per item, and unloads itself.
+// menu can be read only inside the process that owns the window. Reports the comctl32.dll the
+// program has bound and the main dialog's system menu, one line per item, and unloads itself.
 #include "e2e/system_menu.h"
 #include "support/window_reader.h"
 
@@ -13,6 +13,15 @@
 namespace {
 
 HMODULE g_module = nullptr;
+
+// Its full path tells version 6 (from the side-by-side store) from version 5 (the system folder).
+std::wstring CommonControlsPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    if (const HMODULE module = GetModuleHandleW(L"comctl32.dll"))
+        GetModuleFileNameW(module, path, MAX_PATH);
+    return path;
+}
 
 std::wstring DescribeSystemMenu()
 {
@@ -36,7 +45,7 @@ std::wstring DescribeSystemMenu()
 
 void Publish(const std::wstring& lines)
 {
-    const std::wstring path = SystemMenuReportPath(GetCurrentProcessId());
+    const std::wstring path = ProbeReportPath(GetCurrentProcessId());
     // Written aside and renamed, so the test never reads half a report.
     const std::wstring draft = path + L".part";
     std::ofstream(std::filesystem::path(draft), std::ios::binary)
@@ -47,7 +56,7 @@ void Publish(const std::wstring& lines)
 
 DWORD WINAPI Report(void*)
 {
-    Publish(DescribeSystemMenu());
+    Publish(CommonControlsPath() + L'\n' + DescribeSystemMenu());
     FreeLibraryAndExitThread(g_module, 0);
 }
 
