@@ -75,7 +75,8 @@ HRESULT GetFirewallProfile(INetFwProfile** profile)
     return result;
 }
 
-HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePath, BOOL* authorized)
+HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePath,
+                                  BOOL* authorized)
 {
     *authorized = 0;
     // Declared in this order, so the copy of the path goes first, then the application, then the

@@ -9,4 +9,5 @@
 [[nodiscard]] HRESULT GetFirewallProfile(INetFwProfile** profile);
 
 // Sets *authorized to 1 when the image path is listed and enabled in the borrowed profile, else 0.
-HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePath, BOOL* authorized);
+HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePath,
+                                  BOOL* authorized);

@@ -81,7 +81,8 @@ bool AreLauncherFilesPresent()
 
 CStringT ReadCompanionInstallDirectory()
 {
-    const CStringT subKey = CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
+    const CStringT subKey =
+        CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
     UniqueRegKey key;
     const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
     if (opened != ERROR_SUCCESS)

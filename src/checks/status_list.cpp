@@ -10,7 +10,13 @@
 
 namespace {
 
-enum StatusRow { StartupRow, FirewallRow, LauncherFilesRow, LauncherProcessRow, CompanionRow };
+enum StatusRow {
+    StartupRow,
+    FirewallRow,
+    LauncherFilesRow,
+    LauncherProcessRow,
+    CompanionRow
+};
 
 struct RowTexts {
     const wchar_t* label;
@@ -23,7 +29,8 @@ constexpr RowTexts rowTexts[] = {
     {L"방화벽", L"방화벽 에 허용되어 있습니다.", L"방화벽 에 허용되어 있지 않습니다."},
     {L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
      L"KivoWebLauncher 가 설치되어 있지 않습니다."},
-    {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.", L"KivoWebLauncher 가 실행 중 이 아닙니다."},
+    {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
+     L"KivoWebLauncher 가 실행 중 이 아닙니다."},
     {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
 

@@ -6,7 +6,9 @@
 
 class CAboutDlg : public CDialog {
 public:
-    enum { IDD = IDD_ABOUTBOX };
+    enum {
+        IDD = IDD_ABOUTBOX
+    };
 
     CAboutDlg() : CDialog(IDD) {}
 

@@ -78,4 +78,7 @@ void CKivoWebLauncherManagerDlg::OnPaint()
                 MinimizedIconOffset(client.Height(), iconHeight), m_hIcon);
 }
 
-HCURSOR CKivoWebLauncherManagerDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CKivoWebLauncherManagerDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}

@@ -18,7 +18,9 @@
 
 class CKivoWebLauncherManagerDlg : public CDialog {
 public:
-    enum { IDD = IDD_KIVOWEBLAUNCHERMANAGER_DIALOG };
+    enum {
+        IDD = IDD_KIVOWEBLAUNCHERMANAGER_DIALOG
+    };
 
     CKivoWebLauncherManagerDlg();
 

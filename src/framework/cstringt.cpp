@@ -23,7 +23,9 @@ void FreeUnits(wchar_t* units)
 
 } // namespace
 
-CStringT::CStringT(const wchar_t* text) : CStringT(text, text ? static_cast<int>(wcslen(text)) : 0) {}
+CStringT::CStringT(const wchar_t* text) : CStringT(text, text ? static_cast<int>(wcslen(text)) : 0)
+{
+}
 
 CStringT::CStringT(const wchar_t* text, int length)
 {
@@ -101,6 +103,5 @@ CStringT& CStringT::operator+=(const CStringT& tail)
 
 bool operator==(const CStringT& a, const CStringT& b)
 {
-    return a.m_length == b.m_length &&
-           wmemcmp(a, b, static_cast<size_t>(a.m_length)) == 0;
+    return a.m_length == b.m_length && wmemcmp(a, b, static_cast<size_t>(a.m_length)) == 0;
 }

@@ -8,7 +8,8 @@
 class CStringT {
 public:
     CStringT() = default;
-    CStringT(const wchar_t* text); // NOLINT(google-explicit-constructor): implicit, as in the framework
+    CStringT(
+        const wchar_t* text); // NOLINT(google-explicit-constructor): implicit, as in the framework
     CStringT(const wchar_t* text, int length);
     CStringT(const CStringT& other) : CStringT(other.m_text, other.m_length) {}
     CStringT(CStringT&& other) noexcept;
@@ -18,7 +19,10 @@ public:
 
     [[nodiscard]] int GetLength() const { return m_length; }
     [[nodiscard]] bool IsEmpty() const { return m_length == 0; }
-    operator const wchar_t*() const { return m_text ? m_text : L""; } // NOLINT: implicit, as in the framework
+    operator const wchar_t*() const
+    {
+        return m_text ? m_text : L"";
+    } // NOLINT: implicit, as in the framework
 
     // printf-style with the platform's wide conventions: "%s" takes a wide string.
     void Format(const wchar_t* format, ...);

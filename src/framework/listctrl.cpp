@@ -15,8 +15,8 @@ int CListCtrl::InsertColumn(int column, const wchar_t* heading, int format, int 
     header.cx = width;
     header.pszText = const_cast<wchar_t*>(heading); // the control copies it
     header.iSubItem = subItem;
-    return static_cast<int>(
-        SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&header)));
+    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+                                        reinterpret_cast<LPARAM>(&header)));
 }
 
 int CListCtrl::InsertItem(UINT mask, int item, const wchar_t* text, UINT state, UINT stateMask,

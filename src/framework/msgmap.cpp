@@ -9,7 +9,8 @@ const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, WPA
             const MessageMapEntry& entry = map->entries[i];
             if (entry.message != message)
                 continue;
-            if (message != WM_COMMAND || (entry.code == HIWORD(wParam) && entry.id == LOWORD(wParam)))
+            if (message != WM_COMMAND ||
+                (entry.code == HIWORD(wParam) && entry.id == LOWORD(wParam)))
                 return &entry;
         }
     }

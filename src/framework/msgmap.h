@@ -47,12 +47,15 @@ protected:
 
 namespace message_map_detail {
 
-template <typename> struct MemberOf;
-template <typename Class, typename Function> struct MemberOf<Function Class::*> {
+template <typename>
+struct MemberOf;
+template <typename Class, typename Function>
+struct MemberOf<Function Class::*> {
     using Type = Class;
 };
 
-template <auto Handler> typename MemberOf<decltype(Handler)>::Type& Target(CCmdTarget& target)
+template <auto Handler>
+typename MemberOf<decltype(Handler)>::Type& Target(CCmdTarget& target)
 {
     return static_cast<typename MemberOf<decltype(Handler)>::Type&>(target);
 }
@@ -60,7 +63,8 @@ template <auto Handler> typename MemberOf<decltype(Handler)>::Type& Target(CCmdT
 } // namespace message_map_detail
 
 // void OnSysCommand(UINT id, LPARAM lParam)
-template <auto Handler> constexpr MessageMapEntry OnWmSysCommand()
+template <auto Handler>
+constexpr MessageMapEntry OnWmSysCommand()
 {
     return {WM_SYSCOMMAND, 0, 0, [](CCmdTarget& target, WPARAM wParam, LPARAM lParam) -> LRESULT {
                 (message_map_detail::Target<Handler>(target).*Handler)(static_cast<UINT>(wParam),
@@ -70,7 +74,8 @@ template <auto Handler> constexpr MessageMapEntry OnWmSysCommand()
 }
 
 // void OnPaint()
-template <auto Handler> constexpr MessageMapEntry OnWmPaint()
+template <auto Handler>
+constexpr MessageMapEntry OnWmPaint()
 {
     return {WM_PAINT, 0, 0, [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
                 (message_map_detail::Target<Handler>(target).*Handler)();
@@ -79,7 +84,8 @@ template <auto Handler> constexpr MessageMapEntry OnWmPaint()
 }
 
 // HCURSOR OnQueryDragIcon()
-template <auto Handler> constexpr MessageMapEntry OnWmQueryDragIcon()
+template <auto Handler>
+constexpr MessageMapEntry OnWmQueryDragIcon()
 {
     return {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
                 return reinterpret_cast<LRESULT>(
@@ -89,7 +95,8 @@ template <auto Handler> constexpr MessageMapEntry OnWmQueryDragIcon()
 
 // void OnCommand(): WM_COMMAND with this notification code from this id. BN_CLICKED is 0, the code
 // of menu and accelerator commands, so one entry takes a button's click and a command alike.
-template <UINT Code, UINT Id, auto Handler> constexpr MessageMapEntry OnCommand()
+template <UINT Code, UINT Id, auto Handler>
+constexpr MessageMapEntry OnCommand()
 {
     return {WM_COMMAND, Code, Id, [](CCmdTarget& target, WPARAM, LPARAM) -> LRESULT {
                 (message_map_detail::Target<Handler>(target).*Handler)();

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
-[[nodiscard]] inline HINSTANCE AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
+[[nodiscard]] inline HINSTANCE AfxGetResourceHandle()
+{
+    return GetModuleHandleW(nullptr);
+}
 
 // The string resource with the id; empty when it is missing.
 [[nodiscard]] CStringT LoadResourceString(UINT id);

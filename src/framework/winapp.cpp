@@ -8,7 +8,10 @@ CWinApp* g_app = nullptr;
 
 } // namespace
 
-CWinApp::CWinApp() { g_app = this; }
+CWinApp::CWinApp()
+{
+    g_app = this;
+}
 
 CWinApp::~CWinApp()
 {
@@ -31,7 +34,10 @@ void CWinApp::Run()
     }
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
 
 int AfxWinMain(HINSTANCE instance)
 {

@@ -61,9 +61,8 @@ void CWnd::CenterWindow()
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {
     const HWND control = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
-    if (!control ||
-        !SetWindowSubclass(control, DetachOnDestroy, reinterpret_cast<UINT_PTR>(this),
-                           reinterpret_cast<DWORD_PTR>(this)))
+    if (!control || !SetWindowSubclass(control, DetachOnDestroy, reinterpret_cast<UINT_PTR>(this),
+                                       reinterpret_cast<DWORD_PTR>(this)))
         return FALSE;
     m_hWnd = control;
     return TRUE;

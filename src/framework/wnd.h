@@ -25,7 +25,10 @@ public:
                                                    reinterpret_cast<LPARAM>(icon)));
     }
     // The window's own copy of the system menu, or a CMenu without a handle when it has none.
-    [[nodiscard]] CMenu GetSystemMenu(BOOL revert) const { return CMenu(::GetSystemMenu(m_hWnd, revert)); }
+    [[nodiscard]] CMenu GetSystemMenu(BOOL revert) const
+    {
+        return CMenu(::GetSystemMenu(m_hWnd, revert));
+    }
 
     // Centres the window over its owner or, without a visible owner, in the work area of its
     // monitor, and keeps it inside that work area.
@@ -42,6 +45,6 @@ protected:
     void OnNcDestroyed();
 
 private:
-    static LRESULT CALLBACK DetachOnDestroy(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam, UINT_PTR id, DWORD_PTR wrapper);
+    static LRESULT CALLBACK DetachOnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR wrapper);
 };

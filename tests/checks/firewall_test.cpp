@@ -53,16 +53,21 @@ ProbeRun RunProbe(const wchar_t* imagePath)
 }
 
 constexpr const char* kObjectNames[kFakeObjectCount] = {
-    "manager", "local policy", "current profile", "authorised applications", "authorised application"};
+    "manager", "local policy", "current profile", "authorised applications",
+    "authorised application"};
 
-// The first `reached` objects of the chain were obtained by the probe, one reference each, and every
-// reference was released exactly once (the profile by the caller); the others were never handed out.
-void ExpectReferencesBalanced(const FakeNetFwRecord& before, const FakeNetFwRecord& after, int reached)
+// The first `reached` objects of the chain were obtained by the probe, one reference each, and
+// every reference was released exactly once (the profile by the caller); the others were never
+// handed out.
+void ExpectReferencesBalanced(const FakeNetFwRecord& before, const FakeNetFwRecord& after,
+                              int reached)
 {
     for (int object = 0; object < kFakeObjectCount; ++object) {
         SCOPED_TRACE(kObjectNames[object]);
-        const LONG handedOut = after.references[object].handedOut - before.references[object].handedOut;
-        const LONG released = after.references[object].released - before.references[object].released;
+        const LONG handedOut =
+            after.references[object].handedOut - before.references[object].handedOut;
+        const LONG released =
+            after.references[object].released - before.references[object].released;
         EXPECT_EQ(handedOut, object < reached ? 1 : 0);
         EXPECT_EQ(released, handedOut);
     }
@@ -72,9 +77,15 @@ void ExpectReferencesBalanced(const FakeNetFwRecord& before, const FakeNetFwReco
 // end-to-end tests tell the program's copy of it.
 class FirewallProbeWithTestServer : public testing::Test {
 protected:
-    ~FirewallProbeWithTestServer() override { SetEnvironmentVariableW(kFakeNetFwModeVariable, nullptr); }
+    ~FirewallProbeWithTestServer() override
+    {
+        SetEnvironmentVariableW(kFakeNetFwModeVariable, nullptr);
+    }
 
-    static void SetMode(const wchar_t* mode) { SetEnvironmentVariableW(kFakeNetFwModeVariable, mode); }
+    static void SetMode(const wchar_t* mode)
+    {
+        SetEnvironmentVariableW(kFakeNetFwModeVariable, mode);
+    }
 
 private:
     const FakeNetFwRegistration m_registration;
@@ -101,10 +112,12 @@ TEST_F(FirewallProbeWithTestServer, WritesOneLineAndReleasesEveryReferenceInEver
         // Not listed reads as disabled, with success: the line does not tell the two apart.
         {L"not-listed", S_OK, S_OK, 0,
          "Authorized application C:\\Apps\\KivoWebLauncher.exe is disabled in the firewall.\n", 4},
-        {L"fail-create", E_ACCESSDENIED, std::nullopt, 0, "CoCreateInstance failed: 0x80070005\n", 0},
+        {L"fail-create", E_ACCESSDENIED, std::nullopt, 0, "CoCreateInstance failed: 0x80070005\n",
+         0},
         {L"fail-local-policy", HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED), std::nullopt, 0,
          "get_LocalPolicy failed: 0x800706d9\n", 1},
-        {L"fail-current-profile", E_FAIL, std::nullopt, 0, "get_CurrentProfile failed: 0x80004005\n", 2},
+        {L"fail-current-profile", E_FAIL, std::nullopt, 0,
+         "get_CurrentProfile failed: 0x80004005\n", 2},
         {L"fail-authorized-applications", S_OK, E_UNEXPECTED, 0,
          "get_AuthorizedApplications failed: 0x8000ffff\n", 3},
         {L"fail-enabled", S_OK, HRESULT_FROM_WIN32(ERROR_SERVICE_DISABLED), 0,
@@ -157,8 +170,9 @@ TEST_F(FirewallProbeWithTestServer, WritesAPathOutsideAsciiAsCompleteUtf8)
     const wchar_t path[] = L"C:\\프로그램\\\U00020000\\런처.exe";
     const ProbeRun run = RunProbe(path);
 
-    EXPECT_EQ(run.output, u8"Authorized application C:\\프로그램\\\U00020000\\런처.exe is enabled in the "
-                          u8"firewall.\n");
+    EXPECT_EQ(run.output,
+              u8"Authorized application C:\\프로그램\\\U00020000\\런처.exe is enabled in the "
+              u8"firewall.\n");
     EXPECT_EQ(run.authorized, 1);
     EXPECT_STREQ(ReadFakeNetFwRecord().itemPath, path);
 }
@@ -170,8 +184,9 @@ TEST(FirewallProbeWithWineTest, ReportsThePathDisabled)
 {
     const ProbeRun run = RunProbe(kImagePath);
 
-    EXPECT_EQ(run.output,
-              "Authorized application C:\\Apps\\KivoWebLauncher.exe is disabled in the firewall.\n");
+    EXPECT_EQ(
+        run.output,
+        "Authorized application C:\\Apps\\KivoWebLauncher.exe is disabled in the firewall.\n");
     EXPECT_EQ(run.profileResult, S_OK);
     EXPECT_EQ(run.authorizationResult, S_OK);
     EXPECT_EQ(run.authorized, 0);

@@ -37,7 +37,8 @@ TEST(CompanionReadFailureTest, BufferLeftByAFailedReadIsNotTaken)
     const ScopedFolder folder{TempPath(L"presence_failure")};
     const ScopedCompanionKey key;
     const std::wstring stored = folder.path() + L'\0';
-    key.WriteInstallDirectory(REG_SZ, stored.data(), static_cast<DWORD>(stored.size() * sizeof(wchar_t)));
+    key.WriteInstallDirectory(REG_SZ, stored.data(),
+                              static_cast<DWORD>(stored.size() * sizeof(wchar_t)));
     ASSERT_TRUE(IsCompanionInstalled());
 
     FailValueReadsLeaving(folder.path().c_str());

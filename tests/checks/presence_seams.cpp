@@ -26,8 +26,8 @@ BOOL WINAPI FakeSHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL
         g_failedFolderQueries = {g_failedFolderQueries.calls + 1, owner, csidl, create};
         return FALSE;
     }
-    static const auto real = Real<decltype(&::SHGetSpecialFolderPathW)>(L"shell32.dll",
-                                                                        "SHGetSpecialFolderPathW");
+    static const auto real =
+        Real<decltype(&::SHGetSpecialFolderPathW)>(L"shell32.dll", "SHGetSpecialFolderPathW");
     return real(owner, path, csidl, create);
 }
 
@@ -40,7 +40,8 @@ LSTATUS WINAPI FakeRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LP
         *size += needed; // more than the buffer holds
         return ERROR_MORE_DATA;
     }
-    static const auto real = Real<decltype(&::RegQueryValueExW)>(L"advapi32.dll", "RegQueryValueExW");
+    static const auto real =
+        Real<decltype(&::RegQueryValueExW)>(L"advapi32.dll", "RegQueryValueExW");
     return real(key, name, reserved, type, data, size);
 }
 
@@ -48,10 +49,12 @@ LSTATUS WINAPI FakeRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LP
 
 // The import pointers the product's calls go through; the linker takes these instead of the
 // import libraries' own.
+// NOLINTBEGIN(bugprone-reserved-identifier): the names are the imports' own.
 extern "C" {
 decltype(&::SHGetSpecialFolderPathW) __imp_SHGetSpecialFolderPathW = &FakeSHGetSpecialFolderPathW;
 decltype(&::RegQueryValueExW) __imp_RegQueryValueExW = &FakeRegQueryValueExW;
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 void StartFailingFolderQueries()
 {

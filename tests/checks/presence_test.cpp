@@ -195,8 +195,8 @@ TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
         {"REG_DWORD", REG_DWORD, L"Kv", L"Kv", true},
         {"REG_EXPAND_SZ where only the expansion exists", REG_EXPAND_SZ,
          Sz(base + L"\\%KIVO_EXPANDS_TO_FOLDER%"), base + L"\\%KIVO_EXPANDS_TO_FOLDER%", false},
-        {"REG_EXPAND_SZ where only the literal name exists", REG_EXPAND_SZ,
-         Sz(literal.path()), literal.path(), true},
+        {"REG_EXPAND_SZ where only the literal name exists", REG_EXPAND_SZ, Sz(literal.path()),
+         literal.path(), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -12,8 +12,9 @@ BSTR WINAPI FakeSysAllocString(const OLECHAR* text)
     if (g_failing)
         return nullptr;
     // Through void(*)(), the one function type GCC lets any other be cast from without a warning.
-    static const auto real = reinterpret_cast<decltype(&::SysAllocString)>(reinterpret_cast<void (*)()>(
-        GetProcAddress(LoadLibraryW(L"oleaut32.dll"), "SysAllocString")));
+    static const auto real =
+        reinterpret_cast<decltype(&::SysAllocString)>(reinterpret_cast<void (*)()>(
+            GetProcAddress(LoadLibraryW(L"oleaut32.dll"), "SysAllocString")));
     return real(text);
 }
 
@@ -21,7 +22,8 @@ BSTR WINAPI FakeSysAllocString(const OLECHAR* text)
 
 // Calls through the import go to this pointer; defined here, the import library's is not linked in.
 extern "C" {
-decltype(&::SysAllocString) __imp_SysAllocString = &FakeSysAllocString;
+decltype(&::SysAllocString) __imp_SysAllocString = // NOLINT(bugprone-reserved-identifier)
+    &FakeSysAllocString;
 }
 
 SysAllocStringFailure::SysAllocStringFailure()

@@ -24,7 +24,10 @@ protected:
 // window's, so it goes with the window.
 constexpr INT_PTR stillOpen = 99;
 
-void CALLBACK EndStillOpenDialog(HWND dialog, UINT, UINT_PTR, DWORD) { EndDialog(dialog, stillOpen); }
+void CALLBACK EndStillOpenDialog(HWND dialog, UINT, UINT_PTR, DWORD)
+{
+    EndDialog(dialog, stillOpen);
+}
 
 struct EndCase {
     const char* name;
@@ -40,14 +43,29 @@ TEST_F(DialogTest, EndsWithTheCodeOfHowItWasClosed)
 {
     const EndCase cases[] = {
         {"OK button", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), false, false, IDOK, {FALSE, TRUE}},
-        {"Enter presses the default button", WM_KEYDOWN, VK_RETURN, true, false, IDOK,
+        {"Enter presses the default button",
+         WM_KEYDOWN,
+         VK_RETURN,
+         true,
+         false,
+         IDOK,
          {FALSE, TRUE}},
-        {"Cancel button", WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), false, false, IDCANCEL,
+        {"Cancel button",
+         WM_COMMAND,
+         MAKEWPARAM(IDCANCEL, BN_CLICKED),
+         false,
+         false,
+         IDCANCEL,
          {FALSE}},
         {"Escape", WM_KEYDOWN, VK_ESCAPE, true, false, IDCANCEL, {FALSE}},
         {"close box", WM_SYSCOMMAND, SC_CLOSE, false, false, IDCANCEL, {FALSE}},
-        {"OK whose save exchange fails stays open", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), false,
-         true, stillOpen, {FALSE, TRUE}},
+        {"OK whose save exchange fails stays open",
+         WM_COMMAND,
+         MAKEWPARAM(IDOK, BN_CLICKED),
+         false,
+         true,
+         stillOpen,
+         {FALSE, TRUE}},
     };
     for (const EndCase& row : cases) {
         SCOPED_TRACE(row.name);

@@ -40,7 +40,8 @@ const MessageMap TestDialog::messageMap{&CDialog::messageMap, messageEntries,
 const MessageMapEntry TestApp::messageEntries[] = {
     OnCommand<0, ID_HELP, &TestApp::OnHelp>(),
 };
-const MessageMap TestApp::messageMap{&CWinApp::messageMap, messageEntries, std::size(messageEntries)};
+const MessageMap TestApp::messageMap{&CWinApp::messageMap, messageEntries,
+                                     std::size(messageEntries)};
 
 BOOL TestDialog::OnInitDialog()
 {

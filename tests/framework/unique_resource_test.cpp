@@ -21,13 +21,18 @@ protected:
 
 TEST_F(UniqueResourceTest, ClosesOnceWhenLeavingScope)
 {
-    { Counted owner(1); }
+    {
+        Counted owner(1);
+    }
     EXPECT_EQ(g_closes[1], 1);
 }
 
 TEST_F(UniqueResourceTest, EmptyOwnerClosesNothing)
 {
-    { Counted owner; EXPECT_FALSE(owner); }
+    {
+        Counted owner;
+        EXPECT_FALSE(owner);
+    }
     EXPECT_EQ(g_closes[0], 0);
 }
 
@@ -36,7 +41,7 @@ TEST_F(UniqueResourceTest, MovedFromOwnerIsEmptyAndTheValueClosesOnce)
     {
         Counted first(1);
         Counted second(std::move(first));
-        EXPECT_FALSE(first);
+        EXPECT_FALSE(first); // NOLINT(bugprone-use-after-move): what a move leaves is the point
         EXPECT_EQ(second.get(), 1);
         Counted third(2);
         third = std::move(second); // releases 2, takes 1
@@ -70,7 +75,10 @@ TEST(UniqueSnapshotHandleTest, ClosesTheRealHandle)
     HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(raw, nullptr);
     DWORD flags = 0;
-    { UniqueSnapshotHandle owner(raw); EXPECT_TRUE(GetHandleInformation(raw, &flags)); }
+    {
+        UniqueSnapshotHandle owner(raw);
+        EXPECT_TRUE(GetHandleInformation(raw, &flags));
+    }
     EXPECT_FALSE(GetHandleInformation(raw, &flags));
 }
 

@@ -43,7 +43,8 @@ TEST(WinAppTest, MainRoutineRunsTheMessageLoopOnlyWhenInitInstanceSaysSo)
         EXPECT_EQ(app.m_exitInstanceCalls, 1);
         EXPECT_EQ(app.m_strAppName, L"dialog_framework_test");
         MSG message;
-        EXPECT_EQ(PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE) != FALSE, !row.loopRan);
+        EXPECT_EQ(PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE) != FALSE,
+                  !row.loopRan);
     }
 }
 
@@ -175,7 +176,8 @@ TEST(WinAppTest, F1InAnyFrameworkDialogShowsTheHelpFailureOnce)
         ASSERT_EQ(watcher.m_seen.size(), 1U);
         EXPECT_EQ(watcher.m_seen[0].caption, L"dialog_framework_test");
         const std::vector<std::wstring>& texts = watcher.m_seen[0].texts;
-        EXPECT_NE(std::find(texts.begin(), texts.end(), L"도움말을 시작할 수 없습니다."), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), L"도움말을 시작할 수 없습니다."),
+                  texts.end());
     }
 }
 

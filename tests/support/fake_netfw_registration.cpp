@@ -30,9 +30,9 @@ void SetText(HKEY key, const wchar_t* name, const std::wstring& text)
 FakeNetFwRegistration::FakeNetFwRegistration()
 {
     DWORD disposition = 0;
-    const LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kServerKey, 0, nullptr, 0,
-                                           KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, m_key.put(),
-                                           &disposition);
+    const LSTATUS status =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kServerKey, 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, m_key.put(), &disposition);
     if (status != ERROR_SUCCESS) {
         ADD_FAILURE() << "RegCreateKeyExW gave " << status;
         return;
@@ -61,7 +61,8 @@ FakeNetFwRegistration::SavedValue FakeNetFwRegistration::Save(HKEY key, const wc
 {
     SavedValue saved;
     DWORD size = 0;
-    saved.existed = RegQueryValueExW(key, name, nullptr, &saved.type, nullptr, &size) == ERROR_SUCCESS;
+    saved.existed =
+        RegQueryValueExW(key, name, nullptr, &saved.type, nullptr, &size) == ERROR_SUCCESS;
     if (saved.existed) {
         saved.data.resize(size);
         EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &saved.type, saved.data.data(), &size),
@@ -73,9 +74,10 @@ FakeNetFwRegistration::SavedValue FakeNetFwRegistration::Save(HKEY key, const wc
 
 void FakeNetFwRegistration::Restore(HKEY key, const wchar_t* name, const SavedValue& saved)
 {
-    const LSTATUS status = saved.existed ? RegSetValueExW(key, name, 0, saved.type, saved.data.data(),
-                                                          static_cast<DWORD>(saved.data.size()))
-                                         : RegDeleteValueW(key, name);
+    const LSTATUS status = saved.existed
+                               ? RegSetValueExW(key, name, 0, saved.type, saved.data.data(),
+                                                static_cast<DWORD>(saved.data.size()))
+                               : RegDeleteValueW(key, name);
     EXPECT_EQ(status, ERROR_SUCCESS) << "restoring " << Shown(name);
 }
 

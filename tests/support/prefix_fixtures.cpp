@@ -20,7 +20,8 @@ const wchar_t kCompanionKey[] = L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK
 // parents left behind.
 const wchar_t kVendorKey[] = L"SOFTWARE\\Tolvek";
 
-const wchar_t kStartupFolder[] = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+const wchar_t kStartupFolder[] =
+    L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
 
 const wchar_t* const kLauncherFiles[] = {
     L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
@@ -30,7 +31,8 @@ const wchar_t* const kLauncherFiles[] = {
 // Every folder of the path from the drive down, each made unless the prefix already has it.
 void AddFolders(std::vector<ScopedFolder>& folders, const std::wstring& path)
 {
-    for (size_t end = path.find(L'\\', 3); end != std::wstring::npos; end = path.find(L'\\', end + 1))
+    for (size_t end = path.find(L'\\', 3); end != std::wstring::npos;
+         end = path.find(L'\\', end + 1))
         folders.emplace_back(path.substr(0, end));
     folders.emplace_back(path);
 }

@@ -19,7 +19,15 @@ extern "C" const CLSID CLSID_NetFwMgr = {
 
 namespace {
 
-enum class Step { None, Create, LocalPolicy, CurrentProfile, AuthorizedApplications, Item, Enabled };
+enum class Step {
+    None,
+    Create,
+    LocalPolicy,
+    CurrentProfile,
+    AuthorizedApplications,
+    Item,
+    Enabled
+};
 
 struct Mode {
     const wchar_t* name;
@@ -35,7 +43,8 @@ const Mode kModes[] = {
     {L"disabled", Step::None, S_OK, VARIANT_FALSE},
     {L"not-listed", Step::Item, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), VARIANT_FALSE},
     {L"fail-create", Step::Create, E_ACCESSDENIED, VARIANT_FALSE},
-    {L"fail-local-policy", Step::LocalPolicy, HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED), VARIANT_FALSE},
+    {L"fail-local-policy", Step::LocalPolicy, HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED),
+     VARIANT_FALSE},
     {L"fail-current-profile", Step::CurrentProfile, E_FAIL, VARIANT_FALSE},
     {L"fail-authorized-applications", Step::AuthorizedApplications, E_UNEXPECTED, VARIANT_FALSE},
     {L"fail-enabled", Step::Enabled, HRESULT_FROM_WIN32(ERROR_SERVICE_DISABLED), VARIANT_FALSE},
@@ -75,7 +84,8 @@ void AppendToLog(const std::wstring& line)
     if (!file)
         return;
     const int length = static_cast<int>(line.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), length, nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), length, nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), length, bytes.data(), size, nullptr, nullptr);
     DWORD written = 0;
@@ -91,8 +101,8 @@ void RecordCreation()
                      (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
     g_record.creatingThread = GetCurrentThreadId();
     g_record.createdInSta = sta;
-    AppendToLog(L"create thread=" + std::to_wstring(g_record.creatingThread) +
-                L" sta=" + (sta ? L"1" : L"0") + L"\n");
+    AppendToLog(L"create thread=" + std::to_wstring(g_record.creatingThread) + L" sta=" +
+                (sta ? L"1" : L"0") + L"\n");
 }
 
 // IUnknown and IDispatch of one object of the chain. The objects live as long as the server, so a
@@ -191,7 +201,8 @@ public:
 
 class Profile final : public Counted<INetFwProfile, kFakeProfile> {
 public:
-    HRESULT STDMETHODCALLTYPE get_AuthorizedApplications(INetFwAuthorizedApplications** apps) override
+    HRESULT STDMETHODCALLTYPE
+    get_AuthorizedApplications(INetFwAuthorizedApplications** apps) override
     {
         *apps = nullptr;
         const HRESULT failure = FailureAt(Step::AuthorizedApplications);
@@ -206,13 +217,18 @@ public:
     HRESULT STDMETHODCALLTYPE put_FirewallEnabled(VARIANT_BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ExceptionsNotAllowed(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_ExceptionsNotAllowed(VARIANT_BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_NotificationsDisabled(VARIANT_BOOL*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_NotificationsDisabled(VARIANT_BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL*) override
+    HRESULT STDMETHODCALLTYPE get_NotificationsDisabled(VARIANT_BOOL*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE put_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL) override
+    HRESULT STDMETHODCALLTYPE put_NotificationsDisabled(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE
+    get_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE
+    put_UnicastResponsesToMulticastBroadcastDisabled(VARIANT_BOOL) override
     {
         return E_NOTIMPL;
     }
@@ -221,7 +237,10 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE get_IcmpSettings(INetFwIcmpSettings**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GloballyOpenPorts(INetFwOpenPorts**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_GloballyOpenPorts(INetFwOpenPorts**) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_Services(INetFwServices**) override { return E_NOTIMPL; }
 } g_profile;
 
@@ -255,7 +274,10 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE get_CurrentProfileType(NET_FW_PROFILE_TYPE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CurrentProfileType(NET_FW_PROFILE_TYPE*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE RestoreDefaults() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE IsPortAllowed(BSTR, NET_FW_IP_VERSION, LONG, BSTR, NET_FW_IP_PROTOCOL,
                                             VARIANT*, VARIANT*) override

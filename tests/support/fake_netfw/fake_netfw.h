@@ -25,8 +25,14 @@ inline constexpr wchar_t kFakeNetFwModeVariable[] = L"FAKE_NETFW_MODE";
 inline constexpr wchar_t kFakeNetFwLogVariable[] = L"FAKE_NETFW_LOG";
 
 // The objects of the chain, in the order the probe obtains them.
-enum FakeNetFwObject { kFakeManager, kFakePolicy, kFakeProfile, kFakeApplications, kFakeApplication,
-                       kFakeObjectCount };
+enum FakeNetFwObject {
+    kFakeManager,
+    kFakePolicy,
+    kFakeProfile,
+    kFakeApplications,
+    kFakeApplication,
+    kFakeObjectCount
+};
 
 // Running totals since the server was loaded into the process.
 struct FakeNetFwReferences {
@@ -36,8 +42,8 @@ struct FakeNetFwReferences {
 
 struct FakeNetFwRecord {
     FakeNetFwReferences references[kFakeObjectCount];
-    DWORD creatingThread; // of the last manager creation
-    BOOL createdInSta;    // whether that thread was in a single-threaded apartment
+    DWORD creatingThread;   // of the last manager creation
+    BOOL createdInSta;      // whether that thread was in a single-threaded apartment
     wchar_t itemPath[1024]; // the last path given to Item, cut to fit
 };
 
