@@ -30,3 +30,5 @@ ctest --preset x64
 # A look at the running dialog, saved as build/x64/screenshot.png: the run command's own way
 # where there is no display.
 DISPLAY= scripts/run.sh
+
+scripts/lint.sh
