@@ -4,6 +4,7 @@
 // on both alike; the medians and their ratio are printed.
 #include "bench/print.h"
 #include "support/test_paths.h"
+#include "support/test_handles.h"
 #include "support/window_reader.h"
 
 #include <windows.h>
@@ -55,13 +56,6 @@ void CALLBACK OnObjectCreate(HWINEVENTHOOK, DWORD, HWND window, LONG object, LON
     if (processId == watch.processId && std::wcscmp(className, L"#32770") == 0)
         watch.dialog = window;
 }
-
-struct FileHandleTraits {
-    using Type = HANDLE;
-    static Type Empty() { return INVALID_HANDLE_VALUE; }
-    static void Close(Type handle) { CloseHandle(handle); }
-};
-using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 
 struct WinEventHookTraits {
     using Type = HWINEVENTHOOK;

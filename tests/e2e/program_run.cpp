@@ -1,6 +1,7 @@
 #include "e2e/program_run.h"
 
 #include "support/prefix_fixtures.h"
+#include "support/test_handles.h"
 #include "support/test_paths.h"
 
 #include <filesystem>
@@ -8,14 +9,6 @@
 #include <iterator>
 
 namespace {
-
-// Files fail to open with INVALID_HANDLE_VALUE, not null.
-struct FileHandleTraits {
-    using Type = HANDLE;
-    static Type Empty() { return INVALID_HANDLE_VALUE; }
-    static void Close(Type handle) { CloseHandle(handle); }
-};
-using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 
 std::wstring NewOutputPath()
 {

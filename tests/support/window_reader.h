@@ -3,20 +3,13 @@
 // read through a buffer lent in the program's own address space.
 #pragma once
 
-#include "framework/unique_resource.h"
+#include "support/test_handles.h"
 
 #include <windows.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
-
-struct KernelHandleTraits {
-    using Type = HANDLE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type handle) { CloseHandle(handle); }
-};
-using UniqueKernelHandle = UniqueResource<KernelHandleTraits>;
 
 // Memory lent in another process, for messages and calls that take a pointer there; released
 // when its owner goes. Null when the process gave none.

@@ -2,7 +2,7 @@
 // chain as FAKE_NETFW_MODE tells it, and counts every reference it hands out and gets back.
 #include "support/fake_netfw/fake_netfw.h"
 
-#include "framework/unique_resource.h"
+#include "support/test_handles.h"
 
 #include <netfw.h>
 #include <objbase.h>
@@ -65,13 +65,6 @@ std::wstring ReadVariable(const wchar_t* name)
         value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
     return value;
 }
-
-struct FileHandleTraits {
-    using Type = HANDLE;
-    static Type Empty() { return INVALID_HANDLE_VALUE; }
-    static void Close(Type handle) { CloseHandle(handle); }
-};
-using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 
 void AppendToLog(const std::wstring& line)
 {

@@ -1,0 +1,19 @@
+// Owners for the kernel handles the tests open themselves: processes, threads and events fail
+// with NULL, files with INVALID_HANDLE_VALUE.
+#pragma once
+
+#include "framework/unique_resource.h"
+
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+using UniqueKernelHandle = UniqueResource<KernelHandleTraits>;
+
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+using UniqueFileHandle = UniqueResource<FileHandleTraits>;
