@@ -19,32 +19,36 @@ int CListCtrl::InsertColumn(int column, const wchar_t* heading, int format, int 
                                         reinterpret_cast<LPARAM>(&header)));
 }
 
+namespace {
+
+LVITEMW Item(UINT mask, int item, int subItem, const wchar_t* text, UINT state, UINT stateMask,
+             int image, LPARAM data)
+{
+    LVITEMW fields{};
+    fields.mask = mask;
+    fields.iItem = item;
+    fields.iSubItem = subItem;
+    fields.state = state;
+    fields.stateMask = stateMask;
+    fields.pszText = const_cast<wchar_t*>(text); // the control copies it
+    fields.iImage = image;
+    fields.lParam = data;
+    return fields;
+}
+
+} // namespace
+
 int CListCtrl::InsertItem(UINT mask, int item, const wchar_t* text, UINT state, UINT stateMask,
                           int image, LPARAM data)
 {
-    LVITEMW row{};
-    row.mask = mask;
-    row.iItem = item;
-    row.state = state;
-    row.stateMask = stateMask;
-    row.pszText = const_cast<wchar_t*>(text); // the control copies it
-    row.iImage = image;
-    row.lParam = data;
+    LVITEMW row = Item(mask, item, 0, text, state, stateMask, image, data);
     return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
 BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, const wchar_t* text, int image,
                         UINT state, UINT stateMask, LPARAM data)
 {
-    LVITEMW cell{};
-    cell.mask = mask;
-    cell.iItem = item;
-    cell.iSubItem = subItem;
-    cell.state = state;
-    cell.stateMask = stateMask;
-    cell.pszText = const_cast<wchar_t*>(text); // the control copies it
-    cell.iImage = image;
-    cell.lParam = data;
+    LVITEMW cell = Item(mask, item, subItem, text, state, stateMask, image, data);
     return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&cell)));
 }
 
