@@ -1,7 +1,8 @@
 // Start-up benchmark: the time from just before CreateProcessW until the main dialog is shown
 // with its five rows filled, for the real program against its floor (the same template with
-// nothing in its initialisation). The two alternate, so that whatever else the machine does falls
-// on both alike; the medians and their ratio are printed.
+// nothing in its initialisation). The two alternate in pairs, so that whatever else the machine
+// does falls on both alike; each pair gives a ratio and a difference, and their spread (median
+// and quartiles) is printed with the verdict it supports.
 #include "bench/print.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
@@ -20,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRunsEach = 21;
+// Enough pairs that two runs on a quiet machine give the same verdict.
+constexpr int kPairs = 61;
+constexpr double kGoalRatio = 1.10;
 constexpr size_t kStatusRows = 5;
 constexpr int kStatusListId = 1001;
 constexpr DWORD kRunTimeoutMs = 30000;
@@ -144,11 +147,20 @@ double TimeOneRun(const Program& program, HANDLE output)
     return std::chrono::duration<double, std::milli>(readyAt - start).count();
 }
 
-double Median(std::vector<double> values)
+// The value below which the given fraction of the values lies, interpolated between neighbours.
+double Quantile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = fraction * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+void PrintSpread(const char* name, const std::vector<double>& values, int decimals)
+{
+    Print(stdout, "  %-22s %9.*f  %9.*f  %9.*f\n", name, decimals, Quantile(values, 0.25), decimals,
+          Quantile(values, 0.5), decimals, Quantile(values, 0.75));
 }
 
 } // namespace
@@ -169,26 +181,29 @@ int main()
     // One untimed run of each first: the first start after a build reads the files from disk.
     if (TimeOneRun(kFloor, nowhere.get()) < 0 || TimeOneRun(kReal, nowhere.get()) < 0)
         return 1;
-    Print(stdout, "Start-up until the dialog shows, filled, in ms (%d runs each, alternating)\n",
-          kRunsEach);
-    Print(stdout, "  run     floor   program\n");
     std::vector<double> floorTimes;
     std::vector<double> realTimes;
-    for (int run = 1; run <= kRunsEach; ++run) {
+    std::vector<double> ratios;
+    std::vector<double> differences;
+    for (int pair = 1; pair <= kPairs; ++pair) {
         const double floorTime = TimeOneRun(kFloor, nowhere.get());
         const double realTime = TimeOneRun(kReal, nowhere.get());
         if (floorTime < 0 || realTime < 0)
             return 1;
         floorTimes.push_back(floorTime);
         realTimes.push_back(realTime);
-        Print(stdout, "  %3d  %8.1f  %8.1f\n", run, floorTime, realTime);
+        ratios.push_back(realTime / floorTime);
+        differences.push_back(realTime - floorTime);
     }
 
-    const double floorMedian = Median(floorTimes);
-    const double realMedian = Median(realTimes);
-    const double ratio = realMedian / floorMedian;
-    Print(stdout, "  median  %6.1f  %8.1f\n", floorMedian, realMedian);
-    Print(stdout, "Ratio program/floor: %.3f (goal at most 1.10: %s)\n", ratio,
-          ratio <= 1.10 ? "met" : "missed");
+    Print(stdout, "Start-up until the dialog shows, filled (%d alternating pairs)\n", kPairs);
+    Print(stdout, "  %-22s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
+    PrintSpread("floor, ms", floorTimes, 1);
+    PrintSpread("program, ms", realTimes, 1);
+    PrintSpread("pair difference, ms", differences, 1);
+    PrintSpread("pair ratio", ratios, 3);
+    const double medianRatio = Quantile(ratios, 0.5);
+    Print(stdout, "Goal: median pair ratio at most %.2f: %s (%.3f)\n", kGoalRatio,
+          medianRatio <= kGoalRatio ? "met" : "missed", medianRatio);
     return 0;
 }

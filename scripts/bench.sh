@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
+. scripts/wow64.sh
 
 scripts/deps.sh
 
@@ -38,6 +39,15 @@ stop_wine
 start_xserver
 trap 'stop_wine; stop_xserver' EXIT
 
+echo "x64 build under wine64:"
 wine build/x64/bin/startup_bench.exe
 echo
 wine build/x64/bin/probe_bench.exe
+echo
+# The shipped file itself, where Wine can run it: figures of Wine's wow64 mode, not of Windows.
+echo "Shipped 32-bit program under Wine's wow64 mode (not Windows):"
+if wow64_runs; then
+  cmake/wine-run "$PWD/build/x86/wineprefix" build/x86/bin/startup_bench.exe
+else
+  echo "  not measured: $(wow64_unavailable)"
+fi

@@ -8,7 +8,7 @@ packages=(
   mingw-w64-i686-dev mingw-w64-x86-64-dev
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest
-  wine64 xvfb fonts-nanum imagemagick
+  wine64 xvfb fonts-nanum fonts-wine imagemagick
   clang-format clang-tidy
 )
 

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The lint command: clang-format and clang-tidy over the project's own C++ (the 64-bit build's
 # compile commands, so it configures that build first). Exits non-zero on any finding.
+# clang-tidy takes minutes over the whole tree, so a unit it found clean is not checked again
+# until something it reads changes: the unit itself, any of the project's headers, its compile
+# command, the lint configuration or clang-tidy itself. build/lint-cache keeps a stamp per clean
+# unit, named by a hash of all of those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,13 +13,37 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
 cmake --preset x64 >/dev/null
-# clang reads MinGW's headers itself; it needs the cross compiler's C++ library headers named.
-gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-# One unit per run, two at a time; clang-tidy's count of suppressed warnings in the platform's
-# headers is left out of the output.
-git ls-files '*.cpp' | xargs -P 2 -n 1 clang-tidy --quiet -p build/x64 \
-  --extra-arg=--target=x86_64-w64-mingw32 \
-  --extra-arg=-isystem"$gcc_dir/include/c++" \
-  --extra-arg=-isystem"$gcc_dir/include/c++/x86_64-w64-mingw32" \
-  2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
-echo "lint: clean"
+cache=build/lint-cache
+mkdir -p "$cache"
+shared=$( { cat .clang-tidy .clang-format; clang-tidy --version; git ls-files -z '*.h' | xargs -0 cat; } |
+  sha256sum | cut -c1-64)
+# Each unit whose stamp is missing, with the stamp it gets once clean.
+mapfile -t stale < <(git ls-files '*.cpp' | python3 -c '
+import hashlib, json, os, sys
+shared, cache = sys.argv[1], sys.argv[2]
+commands = {os.path.realpath(entry["file"]): entry["command"]
+            for entry in json.load(open("build/x64/compile_commands.json"))}
+for unit in sys.stdin.read().split():
+    key = hashlib.sha256()
+    for part in (shared, commands.get(os.path.realpath(unit), ""), open(unit).read()):
+        key.update(part.encode() + b"\0")
+    stamp = os.path.join(cache, key.hexdigest())
+    if not os.path.exists(stamp):
+        print(unit)
+        print(stamp)
+' "$shared" "$cache")
+
+if [ ${#stale[@]} -gt 0 ]; then
+  # clang reads MinGW's headers itself; it needs the cross compiler's C++ library headers named.
+  gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  export gcc_dir
+  # One unit per run, two at a time; clang-tidy's count of suppressed warnings in the platform's
+  # headers is left out of the output.
+  printf '%s\n' "${stale[@]}" | xargs -d '\n' -P 2 -n 2 sh -c '
+    clang-tidy --quiet -p build/x64 \
+      --extra-arg=--target=x86_64-w64-mingw32 \
+      --extra-arg=-isystem"$gcc_dir/include/c++" \
+      --extra-arg=-isystem"$gcc_dir/include/c++/x86_64-w64-mingw32" "$1" && touch "$2"' sh \
+    2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
+fi
+echo "lint: clean ($(( ${#stale[@]} / 2 )) of $(git ls-files '*.cpp' | wc -l) units checked, the rest unchanged since found clean)"

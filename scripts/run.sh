@@ -17,6 +17,10 @@ wine() { cmake/wine-run "$prefix" "$@"; }
 WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 
 if [ -n "${DISPLAY:-}" ]; then
+  if ! display_opens; then
+    echo "run: the X display '$DISPLAY' cannot be opened; unset DISPLAY for one of this command's own" >&2
+    exit 1
+  fi
   wine build/x64/bin/KivoWebLauncherManager.exe
   exit 0
 fi

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
+. scripts/wow64.sh
 
 scripts/deps.sh
 scripts/wine32-dlls.sh >/dev/null
@@ -31,18 +32,10 @@ start_xserver
 trap 'stop_wine; stop_xserver' EXIT
 
 failed=0
-# wine64 runs 32-bit programs in its wow64 mode only where the kernel gives 64-bit processes a
-# 32-bit code segment. A kernel with its ia32 emulation switched off has none: there the 32-bit
-# suite is built but cannot run, and saying so is all this command can do.
-if cmake/wine-run "$PWD/build/x86/wineprefix" build/x86/bin/framework_test.exe \
-     --gtest_list_tests >/dev/null 2>&1; then
+if wow64_runs; then
   ctest --preset x86 || failed=1
 else
-  cat >&2 <<'NOTE'
-*** The x86 suite (the shipped 32-bit program's) is NOT RUN: wine64 cannot start a 32-bit program
-*** on this machine. Its kernel has no 32-bit code segment for 64-bit processes (ia32 emulation
-*** is off), which Wine's wow64 mode needs. The suite is built; only the x64 suite runs here.
-NOTE
+  echo "*** The x86 suite (the shipped 32-bit program's) is built but NOT RUN: $(wow64_unavailable)" >&2
 fi
 ctest --preset x64 || failed=1
 [ "$failed" -eq 0 ] || { echo "test: a suite failed" >&2; exit 1; }

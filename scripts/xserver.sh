@@ -1,5 +1,8 @@
-# Sourced by the README's commands: an X server of their own for Wine's windows.
-# start_xserver sets DISPLAY and arranges for the server to end with the calling shell.
+# Sourced by the README's commands and the Wine wrapper: an X server of their own for Wine's
+# windows. start_xserver sets DISPLAY and arranges for the server to end with the calling shell;
+# display_opens tells whether DISPLAY names an X server that takes a connection, and
+# display_identity names the server DISPLAY stands for now: its name, and for a local server the
+# process that holds it, so that a new server under an old name is another one.
 
 start_xserver() {
   local number=90
@@ -18,4 +21,18 @@ start_xserver() {
 stop_xserver() {
   [ -n "${XSERVER_PID:-}" ] && kill "$XSERVER_PID" 2>/dev/null && wait "$XSERVER_PID" 2>/dev/null
   XSERVER_PID=
+}
+
+display_opens() {
+  [ -n "${DISPLAY:-}" ] && python3 -c 'import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+sys.exit(0 if x11.XOpenDisplay(None) else 1)' 2>/dev/null
+}
+
+display_identity() {
+  local number=${DISPLAY:-}
+  number=${number#*:}
+  number=${number%%.*}
+  echo "${DISPLAY:-} $(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock" || true)"
 }

@@ -5,7 +5,6 @@ start (named below), and the program's only output is its firewall probe's one l
 
 nowrite_test.py WINE_RUN PREFIX PROGRAM CLOSER
 """
-import hashlib
 import os
 import re
 import stat
@@ -41,10 +40,8 @@ WINE_VALUES = [
 ]
 # drive_c needs no entry: under Wine 8.0 a run leaves no file, folder or time stamp changed there.
 
-# Contents are hashed up to this size. Wine's own DLLs, hundreds of megabytes, would make each
-# snapshot take seconds; their writes still show, as the kernel sets a file's change time on every
-# write and no program can set it back.
-HASHED_SIZE = 1 << 20
+# Contents are not read: the kernel sets a file's change time on every write, and no program can
+# set it back, so the times and size show every write.
 
 KEY_LINE = re.compile(r"\[(.*)\](?: (\d+))?")
 
@@ -96,8 +93,6 @@ def file_record(path):
         # temporary file gone again by the end.
         return record
     record["size"] = info.st_size
-    if info.st_size <= HASHED_SIZE:
-        record["sha256"] = hashlib.sha256(path.read_bytes()).hexdigest()
     return record
 
 
@@ -178,11 +173,19 @@ def end_wine(prefix):
                    stderr=subprocess.DEVNULL, check=False)
 
 
-def program_files(hives):
-    # The 64-bit program's folder is the one named in the native view of the registry (a 32-bit
-    # program's would be Wow6432Node's).
+def is_32_bit(program):
+    """Whether the PE file is an i386 image: its header's machine field, at the offset 0x3c gives."""
+    data = Path(program).read_bytes()
+    header = int.from_bytes(data[0x3c:0x40], "little")
+    return int.from_bytes(data[header + 4:header + 6], "little") == 0x14c
+
+
+def program_files(hives, program):
+    # The native view of the registry names both folders: a 64-bit program's, and the one a
+    # 32-bit program sees.
     key = hives["system.reg"][1][r"Software\\Microsoft\\Windows\\CurrentVersion"]
-    return readable(key["values"]['"ProgramFilesDir"'].strip('"'))
+    name = '"ProgramFilesDir (x86)"' if is_32_bit(program) else '"ProgramFilesDir"'
+    return readable(key["values"][name].strip('"'))
 
 
 def run_program(wine_run, prefix, program, closer, output):
@@ -237,7 +240,7 @@ def main(wine_run, prefix, program, closer):
 
     # The C run time's text mode writes the line's newline as CR LF, as it does on Windows.
     # Under Wine's own firewall objects every path is listed and disabled.
-    expected = (f"Authorized application {program_files(hives_after)}\\Tolvek\\KivoWebLauncher\\"
+    expected = (f"Authorized application {program_files(hives_after, program)}\\Tolvek\\KivoWebLauncher\\"
                 "KivoWebLauncher.exe is disabled in the firewall.\r\n").encode()
     if stdout != expected:
         failures.append(f"standard output {stdout!r}, expected {expected!r}")
