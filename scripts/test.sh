@@ -12,6 +12,7 @@ cmake --preset x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x86
 scripts/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
 scripts/check-reproducible.sh
+scripts/check-signing.sh
 
 cmake --preset x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x64
