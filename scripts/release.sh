@@ -32,6 +32,10 @@ for text in missing:
     print(f"release: docs/checks.md does not quote {text!r}", file=sys.stderr)
 sys.exit(1 if missing else 0)
 PY
+if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
+  [ -r "$KIVO_SIGN_PKCS12" ] || fail "cannot read the PKCS#12 file KIVO_SIGN_PKCS12=$KIVO_SIGN_PKCS12"
+  [ -n "${KIVO_SIGN_PASSWORD+set}" ] || fail "KIVO_SIGN_PKCS12 is given but KIVO_SIGN_PASSWORD is not"
+fi
 if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
   echo "release: warning: the tree has uncommitted changes; this release is of no commit" >&2
 fi
