@@ -58,7 +58,8 @@ sign_and_verify "$shipped" "$signed_shipped"
 # one, in the x64 tree's prefix and read by that tree's print_rows. Once they run, point these at
 # "$signed_shipped", the 32-bit test prefix and a 32-bit print_rows, and drop the two lines that
 # build and sign the x64 copy.
-[ -f build/x64/build.ninja ] || cmake --preset x64 >/dev/null
+# Configured as the test command configures it, so that its build reuses what is built here.
+[ -f build/x64/build.ninja ] || cmake --preset x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
 run_signed=$work/x64/KivoWebLauncherManager.exe
 sign_and_verify build/x64/bin/KivoWebLauncherManager.exe "$run_signed"
