@@ -85,6 +85,7 @@ rows=$(wc -l <"$work/rows.txt")
 # The one line the program writes; the C run time ends it with CR LF.
 firewall_line='^(Authorized application .+ is (en|dis)abled in the firewall\.|[A-Za-z_]+ failed: 0x[0-9a-f]{8})$'
 output=$(tr -d '\r' <"$work/stdout.txt")
-grep -qxE "$firewall_line" <<<"$output" && [ "$(wc -l <<<"$output")" -eq 1 ] ||
+if ! grep -qxE "$firewall_line" <<<"$output" || [ "$(wc -l <<<"$output")" -ne 1 ]; then
   fail "the signed program did not print its one firewall line (see $work/stdout.txt)"
+fi
 echo "check-signing: $run_signed ran: five rows shown, printed: $output"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that handle the shipped program's debug file.
 # debuglink_name PROGRAM prints the name of the debug file that PROGRAM records in its
 # .gnu_debuglink section (the name up to its terminating null; a checksum follows it).
