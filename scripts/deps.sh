@@ -9,6 +9,7 @@ packages=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest
   wine64 xvfb fonts-nanum fonts-wine imagemagick
+  osslsigncode openssl
   clang-format clang-tidy
 )
 

@@ -19,6 +19,7 @@ scripts/check-reproducible.sh
 cmake --preset x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset x64
 scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
+scripts/check-signing.sh
 
 # Wine's services keep the display they saw when they started: end any left from an earlier run
 # before this run's X server comes up, and end them again before it goes.

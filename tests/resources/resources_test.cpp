@@ -368,7 +368,7 @@ std::wstring ValueText(const VersionNode& node)
     return value.substr(0, value.find(L'\0'));
 }
 
-TEST_F(ShippedProgram, VersionBlockStatesVersionOneZeroZeroOneInKorean)
+TEST_F(ShippedProgram, VersionBlockStatesTheHeadersVersionInKorean)
 {
     const Bytes bytes = ResourceBytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kKorean);
     Reader reader(bytes);
@@ -381,10 +381,17 @@ TEST_F(ShippedProgram, VersionBlockStatesVersionOneZeroZeroOneInKorean)
     std::memcpy(&fixed, root.value.data(), sizeof fixed);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed.dwStrucVersion, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwProductVersionLS, 0x00000001u);
+    // The numbers and the text both come from version.h; the text must spell the numbers.
+    const DWORD versionMS = (KIVO_VERSION_MAJOR << 16) | KIVO_VERSION_MINOR;
+    const DWORD versionLS = (KIVO_VERSION_PATCH << 16) | KIVO_VERSION_BUILD;
+    const std::wstring versionText =
+        std::to_wstring(KIVO_VERSION_MAJOR) + L'.' + std::to_wstring(KIVO_VERSION_MINOR) + L'.' +
+        std::to_wstring(KIVO_VERSION_PATCH) + L'.' + std::to_wstring(KIVO_VERSION_BUILD);
+    EXPECT_EQ(versionText, L"" KIVO_VERSION_TEXT);
+    EXPECT_EQ(fixed.dwFileVersionMS, versionMS);
+    EXPECT_EQ(fixed.dwFileVersionLS, versionLS);
+    EXPECT_EQ(fixed.dwProductVersionMS, versionMS);
+    EXPECT_EQ(fixed.dwProductVersionLS, versionLS);
     EXPECT_EQ(fixed.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed.dwFileFlags, 0u);
     EXPECT_EQ(fixed.dwFileOS, 4u);
@@ -405,12 +412,12 @@ TEST_F(ShippedProgram, VersionBlockStatesVersionOneZeroZeroOneInKorean)
     const std::vector<std::pair<std::wstring, std::wstring>> expectedFields = {
         {L"CompanyName", L"" KIVO_COMPANY_NAME},
         {L"FileDescription", L"" KIVO_FILE_DESCRIPTION},
-        {L"FileVersion", L"1.0.0.1"},
+        {L"FileVersion", versionText},
         {L"InternalName", L"KivoWebLauncherManager.exe"},
         {L"LegalCopyright", L"" KIVO_LEGAL_COPYRIGHT},
         {L"OriginalFilename", L"KivoWebLauncherManager.exe"},
         {L"ProductName", L"" KIVO_PRODUCT_NAME},
-        {L"ProductVersion", L"1.0.0.1"},
+        {L"ProductVersion", versionText},
     };
     EXPECT_EQ(fields, expectedFields);
 

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Signs copies of the built programs the way a release does (scripts/sign.sh), with a throw-away
+# certificate made here, and checks that each signature verifies, that a changed byte breaks it,
+# that removing it gives back the unsigned program, and that a signed program still runs under
+# wine64: it shows its dialog with its five rows and prints its firewall line, then is closed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/xserver.sh
+. scripts/wow64.sh
+
+work=build/signing
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "check-signing: $*" >&2; exit 1; }
+
+# The certificate lives two days; the PKCS#12 file carries it and its key for sign.sh.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=KivoWebLauncherManager test signing" \
+  -addext extendedKeyUsage=codeSigning -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+export KIVO_SIGN_PASSWORD=throw-away
+export KIVO_SIGN_PKCS12=$work/test.p12
+unset KIVO_SIGN_TIMESTAMP_URL
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$KIVO_SIGN_PKCS12" \
+  -passout env:KIVO_SIGN_PASSWORD
+
+# sign_and_verify UNSIGNED SIGNED
+sign_and_verify() {
+  local unsigned=$1 signed=$2
+  [ -f "$unsigned" ] || fail "$unsigned is not built"
+  mkdir -p "$(dirname "$signed")"
+  scripts/sign.sh "$unsigned" "$signed" >/dev/null
+  osslsigncode verify -in "$signed" -CAfile "$work/cert.pem" >"$signed.verify" 2>&1 ||
+    fail "the signature of $signed does not verify (see $signed.verify)"
+
+  # One byte of code changed: the signature must no longer verify.
+  cp "$signed" "$signed.changed"
+  printf '\xcc' | dd of="$signed.changed" bs=1 seek=$((0x400 + 16)) conv=notrunc status=none
+  if osslsigncode verify -in "$signed.changed" -CAfile "$work/cert.pem" >/dev/null 2>&1; then
+    fail "$signed.changed verifies although a byte of its code was changed"
+  fi
+
+  # Without its signature the program is the unsigned one again, byte for byte, but for the PE
+  # checksum (4 bytes at 88 past the PE header) and the padding before the certificate table.
+  osslsigncode remove-signature -in "$signed" -out "$signed.removed" >/dev/null
+  local header size
+  header=$(od -An -t u4 -j 60 -N 4 "$unsigned" | tr -d ' ')
+  size=$(stat -c %s "$unsigned")
+  { cmp -l -n "$size" "$signed.removed" "$unsigned" || [ $? -eq 1 ]; } | awk -v first=$((header + 89)) \
+    '$1 < first || $1 > first + 3 { changed = 1 } END { exit changed }' ||
+    fail "removing the signature of $signed does not give back $unsigned"
+  echo "check-signing: $signed: signed and verified ($(stat -c %s "$signed") bytes)"
+}
+
+shipped=build/x86/bin/KivoWebLauncherManager.exe
+signed_shipped=$work/x86/KivoWebLauncherManager.exe
+sign_and_verify "$shipped" "$signed_shipped"
+
+# The signed shipped program runs in the 32-bit tree's prefix where wine64 can run 32-bit code.
+# Where it cannot, a signed copy of the x64 build runs in its place, in the x64 tree's prefix and
+# read by that tree's print_rows.
+if wow64_runs; then
+  run_signed=$signed_shipped
+  run_prefix=$PWD/build/x86/wineprefix
+  print_rows=build/x86/bin/print_rows.exe
+else
+  echo "check-signing: the signed 32-bit program cannot run here, a signed x64 copy runs instead:" \
+       "$(wow64_unavailable)"
+  cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
+  run_signed=$work/x64/KivoWebLauncherManager.exe
+  sign_and_verify build/x64/bin/KivoWebLauncherManager.exe "$run_signed"
+  run_prefix=$PWD/build/x64/wineprefix
+  print_rows=build/x64/bin/print_rows.exe
+fi
+
+wine() { cmake/wine-run "$run_prefix" "$@"; }
+# Wine's services keep the display they saw at their start: none may be left from an earlier run.
+stop_wine() { WINEPREFIX=$run_prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; }
+stop_wine
+start_xserver
+trap 'stop_wine; stop_xserver' EXIT
+
+wine "$run_signed" >"$work/stdout.txt" &
+program=$!
+wine "$print_rows" >"$work/rows.txt" || fail "the signed program showed no dialog"
+wine "$print_rows" --close >/dev/null || fail "the signed program's dialog did not close"
+wait "$program" || true
+
+rows=$(wc -l <"$work/rows.txt")
+[ "$rows" -eq 5 ] || fail "the signed program's dialog shows $rows rows, not 5 (see $work/rows.txt)"
+# The one line the program writes; the C run time ends it with CR LF.
+firewall_line='^(Authorized application .+ is (en|dis)abled in the firewall\.|[A-Za-z_]+ failed: 0x[0-9a-f]{8})$'
+output=$(tr -d '\r' <"$work/stdout.txt")
+if ! grep -qxE "$firewall_line" <<<"$output" || [ "$(wc -l <<<"$output")" -ne 1 ]; then
+  fail "the signed program did not print its one firewall line (see $work/stdout.txt)"
+fi
+echo "check-signing: $run_signed ran: five rows shown, printed: $output"
