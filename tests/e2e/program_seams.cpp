@@ -8,7 +8,8 @@
 //   registry <subkey>               RegOpenKeyExW
 //   sentence <row>                  column 1 of a row is written
 //   allocation <n>[ failed]         the n-th HeapAlloc since the sequence began
-//   icon <x> <y> <same>             DrawIcon's position, and 1 when the icon is group 128's
+//   icon <x> <y> <same> <w> <h>     DrawIcon's position, 1 when the icon is group 128's, and the
+//                                   client size of the window painted, as the program sees it
 // KIVO_FAIL_ALLOCATION=<n> makes the n-th allocation since the sequence began fail.
 #include "support/test_handles.h"
 
@@ -34,8 +35,8 @@ void Log(const std::wstring& line)
     static const std::wstring path = Variable(L"KIVO_SEAM_LOG");
     if (path.empty())
         return;
-    const UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::wstring text = line + L'\n';
     char bytes[4 * MAX_PATH];
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
@@ -107,8 +108,11 @@ BOOL WINAPI SeamDrawIcon(HDC dc, int x, int y, HICON icon)
 {
     static const auto real = Real<decltype(&::DrawIcon)>(L"user32.dll", "DrawIcon");
     const HICON group = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+    RECT client = {};
+    GetClientRect(WindowFromDC(dc), &client);
     Log(L"icon " + std::to_wstring(x) + L' ' + std::to_wstring(y) + L' ' +
-        (icon == group ? L'1' : L'0'));
+        (icon == group ? L'1' : L'0') + L' ' + std::to_wstring(client.right) + L' ' +
+        std::to_wstring(client.bottom));
     return real(dc, x, y, icon);
 }
 
@@ -138,8 +142,8 @@ decltype(&::DrawIcon) const drawIconImport = &SeamDrawIcon;
 // Tool Help is declared without dllimport: the callers reach the function's own name.
 HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
-    static const auto real = Real<decltype(&::CreateToolhelp32Snapshot)>(
-        L"kernel32.dll", "CreateToolhelp32Snapshot");
+    static const auto real =
+        Real<decltype(&::CreateToolhelp32Snapshot)>(L"kernel32.dll", "CreateToolhelp32Snapshot");
     Log(L"snapshot");
     return real(flags, processId);
 }

@@ -107,23 +107,6 @@ std::string ExpectedOutput(const Machine& machine)
     return line;
 }
 
-// An environment variable of the test's, which the program it starts inherits.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name)
-    {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ScopedVariable(ScopedVariable&&) = delete;
-    ScopedVariable& operator=(ScopedVariable&&) = delete;
-    ~ScopedVariable() { SetEnvironmentVariableW(m_name, nullptr); }
-
-private:
-    const wchar_t* m_name;
-};
-
 // The test firewall server as the program meets it: registered, its mode chosen, and logging
 // what the program asks of it to a file of the test's.
 class TestFirewall {
@@ -228,16 +211,11 @@ TEST(StatusList, ShowsEachMachineAsItIs)
 
 TEST(StatusList, HasTwoColumnsAndCheckBoxes)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    const ListViewReader list(GetDlgItem(dialog, kStatusList));
-    ASSERT_TRUE(list.IsOpen());
-    EXPECT_EQ(list.Columns(), (std::vector<ListColumn>{{L"상태", 150}, {L"설명", 350}}));
-    // LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT and nothing else.
-    EXPECT_EQ(list.ExtendedStyle(), 0x24u);
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+    RunAndClose([&](const ProgramRun&, HWND dialog) {
+        const ListViewReader list(GetDlgItem(dialog, kStatusList));
+        ASSERT_TRUE(list.IsOpen());
+        EXPECT_EQ(list.Columns(), (std::vector<ListColumn>{{L"상태", 150}, {L"설명", 350}}));
+        // LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT and nothing else.
+        EXPECT_EQ(list.ExtendedStyle(), 0x24u);
+    });
 }
