@@ -3,7 +3,8 @@
 # files are byte-identical: nothing of the build's time or place may end up in the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset x86 -B build/x86-again >/dev/null
+# Configured without the tests: the program must not depend on them either.
+cmake --preset x86 -B build/x86-again -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/x86-again --target KivoWebLauncherManager >/dev/null
 cmp build/x86/bin/KivoWebLauncherManager.exe build/x86-again/bin/KivoWebLauncherManager.exe
 echo "check-reproducible: two builds are byte-identical ($(stat -c %s build/x86/bin/KivoWebLauncherManager.exe) bytes)"

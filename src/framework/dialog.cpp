@@ -16,6 +16,29 @@ struct HookTraits {
 };
 using UniqueHook = UniqueResource<HookTraits>;
 
+// One message-filter hook for the thread while any modal run lasts: the outermost run installs it
+// and nested runs (the About box over the main dialog) share it. Windows chains any number of
+// hooks, but under Wine's wow64 mode a second one on the thread breaks CallNextHookEx.
+class ThreadHelpKeyHook {
+public:
+    explicit ThreadHelpKeyHook(HOOKPROC filter)
+    {
+        if (s_runs++ == 0)
+            s_hook.reset(SetWindowsHookExW(WH_MSGFILTER, filter, nullptr, GetCurrentThreadId()));
+    }
+    ~ThreadHelpKeyHook()
+    {
+        if (--s_runs == 0)
+            s_hook.reset();
+    }
+    ThreadHelpKeyHook(const ThreadHelpKeyHook&) = delete;
+    ThreadHelpKeyHook& operator=(const ThreadHelpKeyHook&) = delete;
+
+private:
+    static inline UniqueHook s_hook;
+    static inline int s_runs = 0;
+};
+
 } // namespace
 
 const MessageMapEntry CDialog::messageEntries[] = {
@@ -38,9 +61,7 @@ INT_PTR CDialog::DoModal()
     HWND owner = nullptr;
     if (const CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd != this)
         owner = app->m_pMainWnd->m_hWnd;
-    // The hook belongs to this run; a nested run's own hook sees its messages first.
-    const UniqueHook helpKey(
-        SetWindowsHookExW(WH_MSGFILTER, HelpKeyFilter, nullptr, GetCurrentThreadId()));
+    const ThreadHelpKeyHook helpKey(HelpKeyFilter);
     return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
                            DialogProc, reinterpret_cast<LPARAM>(this));
 }

@@ -1,5 +1,7 @@
 #include "presence_seams.h"
 
+#include "support/link_seams.h"
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -7,14 +9,6 @@
 #include <cwchar>
 
 namespace {
-
-template <typename Function>
-Function Real(const wchar_t* dll, const char* name)
-{
-    // Through the generic function pointer type, which converts to any other without a warning.
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(LoadLibraryW(dll), name)));
-}
 
 bool g_failFolderQueries = false;
 FailedFolderQueries g_failedFolderQueries;
@@ -26,8 +20,8 @@ BOOL WINAPI FakeSHGetSpecialFolderPathW(HWND owner, LPWSTR path, int csidl, BOOL
         g_failedFolderQueries = {g_failedFolderQueries.calls + 1, owner, csidl, create};
         return FALSE;
     }
-    static const auto real =
-        Real<decltype(&::SHGetSpecialFolderPathW)>(L"shell32.dll", "SHGetSpecialFolderPathW");
+    static const auto real = RealFunction<decltype(&::SHGetSpecialFolderPathW)>(
+        L"shell32.dll", "SHGetSpecialFolderPathW");
     return real(owner, path, csidl, create);
 }
 
@@ -41,20 +35,14 @@ LSTATUS WINAPI FakeRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LP
         return ERROR_MORE_DATA;
     }
     static const auto real =
-        Real<decltype(&::RegQueryValueExW)>(L"advapi32.dll", "RegQueryValueExW");
+        RealFunction<decltype(&::RegQueryValueExW)>(L"advapi32.dll", "RegQueryValueExW");
     return real(key, name, reserved, type, data, size);
 }
 
 } // namespace
 
-// The import pointers the product's calls go through; the linker takes these instead of the
-// import libraries' own.
-// NOLINTBEGIN(bugprone-reserved-identifier): the names are the imports' own.
-extern "C" {
-decltype(&::SHGetSpecialFolderPathW) __imp_SHGetSpecialFolderPathW = &FakeSHGetSpecialFolderPathW;
-decltype(&::RegQueryValueExW) __imp_RegQueryValueExW = &FakeRegQueryValueExW;
-}
-// NOLINTEND(bugprone-reserved-identifier)
+SUBSTITUTE_IMPORT(SHGetSpecialFolderPathW, 16, FakeSHGetSpecialFolderPathW)
+SUBSTITUTE_IMPORT(RegQueryValueExW, 24, FakeRegQueryValueExW)
 
 void StartFailingFolderQueries()
 {

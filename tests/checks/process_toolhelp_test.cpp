@@ -4,6 +4,7 @@
 #include "checks/process.h"
 
 #include "framework/unique_resource.h"
+#include "support/link_seams.h"
 #include "support/processes.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Function>
-Function RealKernel32(const char* name)
-{
-    const FARPROC address = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name);
-    // Through void (*)(), the one function pointer type GCC casts from without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
 
 using Entry = std::pair<DWORD, std::wstring>; // process id and szExeFile
 
@@ -49,8 +42,8 @@ extern "C" {
 
 HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
-    static const auto real =
-        RealKernel32<decltype(&CreateToolhelp32Snapshot)>("CreateToolhelp32Snapshot");
+    static const auto real = RealFunction<decltype(&CreateToolhelp32Snapshot)>(
+        L"kernel32.dll", "CreateToolhelp32Snapshot");
     ++g_calls.snapshots;
     if (g_calls.failSnapshot) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -66,7 +59,8 @@ HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 
 BOOL WINAPI Process32FirstW(HANDLE snapshot, PROCESSENTRY32W* entry)
 {
-    static const auto real = RealKernel32<decltype(&Process32FirstW)>("Process32FirstW");
+    static const auto real =
+        RealFunction<decltype(&Process32FirstW)>(L"kernel32.dll", "Process32FirstW");
     if (g_calls.failFirstEntry) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
@@ -79,7 +73,8 @@ BOOL WINAPI Process32FirstW(HANDLE snapshot, PROCESSENTRY32W* entry)
 
 BOOL WINAPI Process32NextW(HANDLE snapshot, PROCESSENTRY32W* entry)
 {
-    static const auto real = RealKernel32<decltype(&Process32NextW)>("Process32NextW");
+    static const auto real =
+        RealFunction<decltype(&Process32NextW)>(L"kernel32.dll", "Process32NextW");
     const BOOL result = real(snapshot, entry);
     if (result != FALSE)
         g_calls.read.emplace_back(entry->th32ProcessID, entry->szExeFile);

@@ -1,5 +1,7 @@
 #include "sysallocstring_seam.h"
 
+#include "support/link_seams.h"
+
 #include <windows.h>
 #include <oleauto.h>
 
@@ -11,20 +13,14 @@ BSTR WINAPI FakeSysAllocString(const OLECHAR* text)
 {
     if (g_failing)
         return nullptr;
-    // Through void(*)(), the one function type GCC lets any other be cast from without a warning.
     static const auto real =
-        reinterpret_cast<decltype(&::SysAllocString)>(reinterpret_cast<void (*)()>(
-            GetProcAddress(LoadLibraryW(L"oleaut32.dll"), "SysAllocString")));
+        RealFunction<decltype(&::SysAllocString)>(L"oleaut32.dll", "SysAllocString");
     return real(text);
 }
 
 } // namespace
 
-// Calls through the import go to this pointer; defined here, the import library's is not linked in.
-extern "C" {
-decltype(&::SysAllocString) __imp_SysAllocString = // NOLINT(bugprone-reserved-identifier)
-    &FakeSysAllocString;
-}
+SUBSTITUTE_IMPORT(SysAllocString, 4, FakeSysAllocString)
 
 SysAllocStringFailure::SysAllocStringFailure()
 {

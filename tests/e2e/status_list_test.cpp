@@ -219,3 +219,49 @@ TEST(StatusList, HasTwoColumnsAndCheckBoxes)
         EXPECT_EQ(list.ExtendedStyle(), 0x24u);
     });
 }
+
+#ifndef _WIN64
+// The shipped program is 32-bit: on 64-bit Windows it sees the Program Files folder and registry
+// view of 32-bit programs, and nothing of a launcher and companion installed in the 64-bit ones.
+TEST(StatusList, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitProgramsAre)
+{
+    const std::wstring programFiles32 = ProgramFilesFolder();
+    const std::wstring programFiles64 = NativeProgramFilesFolder();
+    ASSERT_FALSE(programFiles64.empty()) << "not a 64-bit Windows";
+    ASSERT_NE(programFiles32, programFiles64);
+    const struct {
+        const char* name;
+        const std::wstring& programFiles;
+        REGSAM registryView;
+        bool installed;
+    } placements[] = {
+        {"in the 64-bit places", programFiles64, KEY_WOW64_64KEY, false},
+        {"in the 32-bit places", programFiles32, KEY_WOW64_32KEY, true},
+    };
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.name);
+        const LauncherInstalled launcher(placement.programFiles);
+        const ScopedFolder companionFolder(TempPath(L"Pellum"));
+        const ScopedCompanionKey companionKey(placement.registryView);
+        const std::wstring& folder = companionFolder.path();
+        companionKey.WriteInstallDirectory(
+            REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+
+        ProgramRun run;
+        ASSERT_TRUE(run.Started());
+        const HWND dialog = run.WaitForMainDialog();
+        ASSERT_TRUE(dialog) << "the dialog did not show";
+        const std::vector<ListRow> rows = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
+        ClickButton(dialog, IDOK);
+        ASSERT_TRUE(run.Ends());
+        ASSERT_EQ(rows.size(), std::size(kRowTexts));
+        const UINT expected = placement.installed ? kTicked : kUnticked;
+        EXPECT_EQ(rows[2].checkState, expected) << "launcher files";
+        EXPECT_EQ(rows[4].checkState, expected) << "companion";
+        // Wine's own firewall objects list no path; the line names the launcher where a 32-bit
+        // program looks for it.
+        EXPECT_EQ(run.Output(),
+                  "Authorized application " + LauncherPath() + " is disabled in the firewall.\r\n");
+    }
+}
+#endif

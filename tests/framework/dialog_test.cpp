@@ -136,9 +136,10 @@ TEST_F(DialogTest, MessagesWithoutEntriesGetTheDefaultProcessing)
 
 TEST_F(DialogTest, DragIconIsTheHandlersResultItself)
 {
-    // The dialog procedure returns this result directly rather than through DWLP_MSGRESULT.
+    // The dialog procedure returns this result directly rather than through DWLP_MSGRESULT. Any
+    // value shows that, so no icon need be loaded (which Wine's wow64 mode cannot).
     TestDialog dialog;
-    dialog.m_dragIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    dialog.m_dragIcon = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x1234));
     dialog.m_onInit = [](TestDialog& self) {
         EXPECT_EQ(SendMessageW(self.m_hWnd, WM_QUERYDRAGICON, 0, 0),
                   reinterpret_cast<LRESULT>(self.m_dragIcon));

@@ -432,7 +432,9 @@ TEST(ProgramManifests, AskForNoElevationAndCommonControlsSixOfTheirOwnArchitectu
         const char* architecture;
     } programs[] = {
         {"shipped i686 program", SHIPPED_PROGRAM, "x86"},
+#ifdef _WIN64
         {"x64 test build", ThisProgramFolder() + L"\\KivoWebLauncherManager.exe", "amd64"},
+#endif
     };
     const std::string manifest = R"xml(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">

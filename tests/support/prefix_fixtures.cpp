@@ -18,7 +18,7 @@ std::wstring Verbatim(const std::wstring& path)
 const wchar_t kCompanionKey[] = L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
 // Nothing else in the prefix lives under the vendor's key, so all of it goes, with no empty
 // parents left behind.
-const wchar_t kVendorKey[] = L"SOFTWARE\\Tolvek";
+const wchar_t kVendorKey[] = L"Tolvek"; // under SOFTWARE
 
 const wchar_t kStartupFolder[] =
     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
@@ -80,23 +80,44 @@ ScopedFolder::~ScopedFolder()
         RemoveDirectoryW(Verbatim(m_path).c_str());
 }
 
-ScopedCompanionKey::ScopedCompanionKey()
+namespace {
+
+// In both registry views: a 32-bit test may write either, and a killed run may leave either.
+void DeleteVendorKeys()
 {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kVendorKey);
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        UniqueRegKey software;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | view,
+                          software.put()) == ERROR_SUCCESS)
+            RegDeleteTreeW(software.get(), kVendorKey);
+    }
+}
+
+} // namespace
+
+ScopedCompanionKey::ScopedCompanionKey(REGSAM view) : m_view(view)
+{
+    DeleteVendorKeys();
 }
 
 ScopedCompanionKey::~ScopedCompanionKey()
 {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kVendorKey);
+    DeleteVendorKeys();
+}
+
+UniqueRegKey ScopedCompanionKey::CreateKey() const
+{
+    UniqueRegKey key;
+    const LSTATUS created = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCompanionKey, 0, nullptr, 0,
+                                            KEY_SET_VALUE | m_view, nullptr, key.put(), nullptr);
+    if (created != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot create the companion key (error " << created << ")";
+    return key;
 }
 
 void ScopedCompanionKey::Create() const
 {
-    UniqueRegKey key;
-    const LSTATUS created = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCompanionKey, 0, nullptr, 0,
-                                            KEY_SET_VALUE, nullptr, key.put(), nullptr);
-    if (created != ERROR_SUCCESS)
-        ADD_FAILURE() << "cannot create the companion key (error " << created << ")";
+    (void)CreateKey();
 }
 
 void ScopedCompanionKey::WriteInstallDirectory(DWORD type, const void* data, DWORD size) const
@@ -106,8 +127,8 @@ void ScopedCompanionKey::WriteInstallDirectory(DWORD type, const void* data, DWO
     // copy keeps the size as given.
     std::vector<BYTE> bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
     bytes.insert(bytes.end(), sizeof(wchar_t), 0xFF);
-    const LSTATUS written = RegSetKeyValueW(HKEY_LOCAL_MACHINE, kCompanionKey, L"InstallDirectory",
-                                            type, bytes.data(), size);
+    const LSTATUS written =
+        RegSetValueExW(CreateKey().get(), L"InstallDirectory", 0, type, bytes.data(), size);
     if (written != ERROR_SUCCESS)
         ADD_FAILURE() << "cannot write InstallDirectory (error " << written << ")";
 }

@@ -2,6 +2,7 @@
 // the owner goes, so a test leaves the prefix as it found it.
 #pragma once
 
+#include "framework/unique_resource.h"
 #include "support/test_paths.h"
 
 #include <windows.h>
@@ -42,12 +43,13 @@ private:
     bool m_made = false;
 };
 
-// The companion product's registry key, HKLM "SOFTWARE\Tolvek\Kivo Family\Namespace\VUSK-exe\bin".
-// The vendor's whole key is deleted when the owner is made and when it goes; in between the key
-// exists once it is created or a value is written.
+// The companion product's registry key, HKLM "SOFTWARE\Tolvek\Kivo Family\Namespace\VUSK-exe\bin",
+// in the registry view this program sees or, given KEY_WOW64_64KEY or KEY_WOW64_32KEY, in that
+// one. The vendor's whole key is deleted from both views when the owner is made and when it goes;
+// in between the key exists once it is created or a value is written.
 class ScopedCompanionKey {
 public:
-    ScopedCompanionKey();
+    explicit ScopedCompanionKey(REGSAM view = 0);
     ScopedCompanionKey(const ScopedCompanionKey&) = delete;
     ScopedCompanionKey& operator=(const ScopedCompanionKey&) = delete;
     ~ScopedCompanionKey();
@@ -56,6 +58,11 @@ public:
     void WriteInstallDirectory(DWORD type, const void* data, DWORD size) const;
     // Creates the key without any value.
     void Create() const;
+
+private:
+    [[nodiscard]] UniqueRegKey CreateKey() const;
+
+    REGSAM m_view;
 };
 
 // The launcher's six files, in the order the probe looks for them.

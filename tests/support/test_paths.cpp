@@ -17,3 +17,10 @@ std::wstring ProgramFilesFolder()
     SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE);
     return path;
 }
+
+std::wstring NativeProgramFilesFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"ProgramW6432", path, MAX_PATH);
+    return path;
+}
