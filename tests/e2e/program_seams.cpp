@@ -11,6 +11,7 @@
 //   icon <x> <y> <same> <w> <h>     DrawIcon's position, 1 when the icon is group 128's, and the
 //                                   client size of the window painted, as the program sees it
 // KIVO_FAIL_ALLOCATION=<n> makes the n-th allocation since the sequence began fail.
+#include "support/link_seams.h"
 #include "support/test_handles.h"
 
 #include <windows.h>
@@ -45,20 +46,12 @@ void Log(const std::wstring& line)
     WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
 }
 
-template <typename Function>
-Function Real(const wchar_t* dll, const char* name)
-{
-    // Through void (*)(), the one function pointer type GCC casts from without a warning.
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(LoadLibraryW(dll), name)));
-}
-
 bool g_inSequence = false;
 unsigned g_allocations = 0;
 
 LPVOID WINAPI SeamHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
 {
-    static const auto real = Real<decltype(&::HeapAlloc)>(L"kernel32.dll", "HeapAlloc");
+    static const auto real = RealFunction<decltype(&::HeapAlloc)>(L"kernel32.dll", "HeapAlloc");
     if (!g_inSequence)
         return real(heap, flags, bytes);
     static const unsigned failing =
@@ -71,7 +64,7 @@ LPVOID WINAPI SeamHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
 
 LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    static const auto real = Real<decltype(&::SendMessageW)>(L"user32.dll", "SendMessageW");
+    static const auto real = RealFunction<decltype(&::SendMessageW)>(L"user32.dll", "SendMessageW");
     if (message == LVM_SETEXTENDEDLISTVIEWSTYLE) {
         g_inSequence = true;
         Log(L"sequence");
@@ -83,7 +76,8 @@ LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM
 
 HANDLE WINAPI SeamFindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found)
 {
-    static const auto real = Real<decltype(&::FindFirstFileW)>(L"kernel32.dll", "FindFirstFileW");
+    static const auto real =
+        RealFunction<decltype(&::FindFirstFileW)>(L"kernel32.dll", "FindFirstFileW");
     Log(L"find " + std::wstring(name));
     return real(name, found);
 }
@@ -91,7 +85,8 @@ HANDLE WINAPI SeamFindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found)
 HRESULT WINAPI SeamCoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID iid,
                                     LPVOID* object)
 {
-    static const auto real = Real<decltype(&::CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+    static const auto real =
+        RealFunction<decltype(&::CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
     Log(L"firewall");
     return real(type, outer, context, iid, object);
 }
@@ -99,14 +94,15 @@ HRESULT WINAPI SeamCoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD contex
 LSTATUS WINAPI SeamRegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
                                  PHKEY opened)
 {
-    static const auto real = Real<decltype(&::RegOpenKeyExW)>(L"advapi32.dll", "RegOpenKeyExW");
+    static const auto real =
+        RealFunction<decltype(&::RegOpenKeyExW)>(L"advapi32.dll", "RegOpenKeyExW");
     Log(L"registry " + std::wstring(subKey));
     return real(key, subKey, options, access, opened);
 }
 
 BOOL WINAPI SeamDrawIcon(HDC dc, int x, int y, HICON icon)
 {
-    static const auto real = Real<decltype(&::DrawIcon)>(L"user32.dll", "DrawIcon");
+    static const auto real = RealFunction<decltype(&::DrawIcon)>(L"user32.dll", "DrawIcon");
     const HICON group = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
     RECT client = {};
     GetClientRect(WindowFromDC(dc), &client);
@@ -118,32 +114,19 @@ BOOL WINAPI SeamDrawIcon(HDC dc, int x, int y, HICON icon)
 
 } // namespace
 
-// The import pointers the product's calls go through; the linker takes these instead of the
-// import libraries' own. An i686 import's name carries the callee's argument bytes.
-#ifdef _WIN64
-#define IMPORT_NAME(name, bytes) __asm__("__imp_" #name)
-#else
-#define IMPORT_NAME(name, bytes) __asm__("__imp__" #name "@" #bytes)
-#endif
-extern "C" {
-extern decltype(&::HeapAlloc) const heapAllocImport IMPORT_NAME(HeapAlloc, 12);
-decltype(&::HeapAlloc) const heapAllocImport = &SeamHeapAlloc;
-extern decltype(&::SendMessageW) const sendMessageImport IMPORT_NAME(SendMessageW, 16);
-decltype(&::SendMessageW) const sendMessageImport = &SeamSendMessageW;
-extern decltype(&::FindFirstFileW) const findFirstFileImport IMPORT_NAME(FindFirstFileW, 8);
-decltype(&::FindFirstFileW) const findFirstFileImport = &SeamFindFirstFileW;
-extern decltype(&::CoCreateInstance) const coCreateInstanceImport IMPORT_NAME(CoCreateInstance, 20);
-decltype(&::CoCreateInstance) const coCreateInstanceImport = &SeamCoCreateInstance;
-extern decltype(&::RegOpenKeyExW) const regOpenKeyImport IMPORT_NAME(RegOpenKeyExW, 20);
-decltype(&::RegOpenKeyExW) const regOpenKeyImport = &SeamRegOpenKeyExW;
-extern decltype(&::DrawIcon) const drawIconImport IMPORT_NAME(DrawIcon, 16);
-decltype(&::DrawIcon) const drawIconImport = &SeamDrawIcon;
+SUBSTITUTE_IMPORT(HeapAlloc, 12, SeamHeapAlloc)
+SUBSTITUTE_IMPORT(SendMessageW, 16, SeamSendMessageW)
+SUBSTITUTE_IMPORT(FindFirstFileW, 8, SeamFindFirstFileW)
+SUBSTITUTE_IMPORT(CoCreateInstance, 20, SeamCoCreateInstance)
+SUBSTITUTE_IMPORT(RegOpenKeyExW, 20, SeamRegOpenKeyExW)
+SUBSTITUTE_IMPORT(DrawIcon, 16, SeamDrawIcon)
 
+extern "C" {
 // Tool Help is declared without dllimport: the callers reach the function's own name.
 HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
-    static const auto real =
-        Real<decltype(&::CreateToolhelp32Snapshot)>(L"kernel32.dll", "CreateToolhelp32Snapshot");
+    static const auto real = RealFunction<decltype(&::CreateToolhelp32Snapshot)>(
+        L"kernel32.dll", "CreateToolhelp32Snapshot");
     Log(L"snapshot");
     return real(flags, processId);
 }
