@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 
@@ -61,21 +63,23 @@ struct Machine {
     const char* ticks;
     const wchar_t* firewallSentence;
     const char* line;
+    // With the test server: how many objects of its chain the program obtains.
+    int obtained;
 };
 
 const Machine kMachines[] = {
-    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine},
+    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine, 5},
     {"nothing in place, Wine's own firewall", kNothing, nullptr, "-----", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 0},
     {"launcher listed in the firewall but disabled", kAll, L"disabled", "x-xxx", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 5},
     {"no firewall manager", kAll, L"fail-create", "x-xxx", kNoFirewallInformation,
-     "CoCreateInstance failed: 0x80070005\n"},
+     "CoCreateInstance failed: 0x80070005\n", 0},
     {"installed, not running, no current profile", kLauncherInstalled | kCompanionInstalled,
      L"fail-current-profile", "x-x-x", kNoFirewallInformation,
-     "get_CurrentProfile failed: 0x80004005\n"},
+     "get_CurrentProfile failed: 0x80004005\n", 2},
     {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 0},
 };
 
 std::vector<ListRow> ExpectedRows(const Machine& machine)
@@ -195,7 +199,15 @@ void CheckMachine(const Machine& machine)
                                              " sta=1"};
         if (machine.firewallSentence != kNoFirewallInformation)
             expected.push_back("item " + LauncherPath());
-        EXPECT_EQ(firewall->LogLines(), expected);
+        const std::vector<std::string> lines = firewall->LogLines();
+        std::vector<std::string> calls;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(calls),
+                     [](const std::string& line) {
+                         return line.rfind("addref ", 0) != 0 && line.rfind("release ", 0) != 0;
+                     });
+        EXPECT_EQ(calls, expected);
+        // Through the whole program, not only its probe: the check sequence's profile included.
+        EXPECT_TRUE(ReleasedOnceEachInOrder(EventsOfLog(lines), machine.obtained));
     }
 }
 

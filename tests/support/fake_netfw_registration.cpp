@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -94,4 +96,62 @@ FakeNetFwRecord ReadFakeNetFwRecord()
     if (get)
         get(&record);
     return record;
+}
+
+std::vector<FakeNetFwEvent> EventsSince(const FakeNetFwRecord& record, LONG from)
+{
+    const LONG kept = std::min(record.eventCount, static_cast<LONG>(std::size(record.events)));
+    EXPECT_EQ(kept, record.eventCount) << "the server kept only its first events";
+    return {record.events + std::min(from, kept), record.events + kept};
+}
+
+std::vector<FakeNetFwEvent> EventsOfLog(const std::vector<std::string>& lines)
+{
+    std::vector<FakeNetFwEvent> events;
+    for (const std::string& line : lines) {
+        for (int object = 0; object < kFakeObjectCount; ++object) {
+            const std::string name = kFakeNetFwObjectNames[object];
+            if (line == "addref " + name || line == "release " + name)
+                events.push_back({static_cast<FakeNetFwObject>(object), line[0] == 'r'});
+        }
+    }
+    return events;
+}
+
+testing::AssertionResult ReleasedOnceEachInOrder(const std::vector<FakeNetFwEvent>& events,
+                                                 int obtained)
+{
+    const FakeNetFwObject lastReleases[] = {kFakePolicy, kFakeManager, kFakeApplication,
+                                            kFakeApplications, kFakeProfile};
+    std::vector<FakeNetFwObject> expected;
+    for (const FakeNetFwObject object : lastReleases) {
+        if (object < obtained)
+            expected.push_back(object);
+    }
+    int held[kFakeObjectCount] = {};
+    std::vector<FakeNetFwObject> order;
+    for (const FakeNetFwEvent& event : events) {
+        held[event.object] += event.release ? -1 : 1;
+        if (held[event.object] < 0)
+            return testing::AssertionFailure() << "the " << kFakeNetFwObjectNames[event.object]
+                                               << " was released once too often";
+        if (event.release && held[event.object] == 0)
+            order.push_back(event.object);
+    }
+    for (int object = 0; object < kFakeObjectCount; ++object) {
+        if (held[object] != 0)
+            return testing::AssertionFailure()
+                   << held[object] << " reference(s) to the " << kFakeNetFwObjectNames[object]
+                   << " never released";
+    }
+    if (order == expected)
+        return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "last releases in the order";
+    for (const FakeNetFwObject object : order)
+        failure << ' ' << kFakeNetFwObjectNames[object];
+    failure << ", expected";
+    for (const FakeNetFwObject object : expected)
+        failure << ' ' << kFakeNetFwObjectNames[object];
+    return failure;
 }
