@@ -290,3 +290,17 @@ TEST(CommonControls, AreVersionSixFromTheSideBySideStore)
         EXPECT_NE(path.find(assembly, store.size()), std::wstring::npos) << Utf8(path);
     });
 }
+
+TEST(MainDialog, ShowsTheIconOfGroup128AsWindowAndDragIcon)
+{
+    RunAndClose([](const ProgramRun& run, HWND) {
+        const WindowIcons icons = ReadWindowIcons(run.ProcessId());
+#ifdef _WIN64
+        EXPECT_NE(icons.group, 0u) << "no icon group 128";
+#endif
+        // Under Wine's wow64 mode LoadIconW fails for every icon, so there all four are null.
+        EXPECT_EQ(icons.big, icons.group);
+        EXPECT_EQ(icons.small, icons.group);
+        EXPECT_EQ(icons.drag, icons.group);
+    });
+}
