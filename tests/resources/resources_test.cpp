@@ -132,7 +132,7 @@ using Inventory = std::set<std::tuple<std::wstring, std::wstring, WORD>>;
 
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR inventory)
 {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the enumeration's context comes back as a number
+    // The enumeration's context comes back as a number.
     reinterpret_cast<Inventory*>(inventory)->emplace(IdText(type), IdText(name), language);
     return TRUE;
 }
