@@ -1,10 +1,12 @@
 #include "support/fake_netfw_registration.h"
 
+#include "support/test_handles.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 #include <string>
 
@@ -27,6 +29,25 @@ void SetText(HKEY key, const wchar_t* name, const std::wstring& text)
     EXPECT_EQ(status, ERROR_SUCCESS) << "setting " << Shown(name);
 }
 
+// A run killed while the test server was registered left the server's path in Wine's place.
+// Wine's own registration is then written anew by hnetcfg.dll itself, as the prefix got it, so
+// that what is saved and later restored is Wine's.
+void RepairRegistrationLeftBehind(HKEY key)
+{
+    wchar_t server[MAX_PATH] = {};
+    DWORD size = sizeof server - sizeof(wchar_t);
+    if (RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(server), &size) !=
+            ERROR_SUCCESS ||
+        !std::wcsstr(server, L"fake_netfw.dll"))
+        return;
+    const UniqueModule wine(LoadLibraryW(L"hnetcfg.dll"));
+    using RegisterServer = HRESULT(STDAPICALLTYPE*)();
+    const auto registerServer = reinterpret_cast<RegisterServer>(reinterpret_cast<void (*)()>(
+        wine ? GetProcAddress(wine.get(), "DllRegisterServer") : nullptr));
+    ASSERT_NE(registerServer, nullptr) << "hnetcfg.dll has no DllRegisterServer";
+    EXPECT_EQ(registerServer(), S_OK) << "registering Wine's firewall objects again";
+}
+
 } // namespace
 
 FakeNetFwRegistration::FakeNetFwRegistration()
@@ -40,6 +61,7 @@ FakeNetFwRegistration::FakeNetFwRegistration()
         return;
     }
     m_keyCreated = disposition == REG_CREATED_NEW_KEY;
+    RepairRegistrationLeftBehind(m_key.get());
     m_server = Save(m_key.get(), nullptr);
     m_threadingModel = Save(m_key.get(), kThreadingModel);
     SetText(m_key.get(), nullptr, ThisProgramFolder() + L"\\fake_netfw.dll");

@@ -13,7 +13,8 @@
 #include <vector>
 
 // Makes fake_netfw.dll beside the test programs the in-process server of the firewall manager's
-// class, and puts back the registration it found (Wine's own) exactly as it was when it ends.
+// class, and puts back the registration it found (Wine's own) exactly as it was when it ends. A
+// registration of the test server that a killed run left behind is first replaced by Wine's own.
 class FakeNetFwRegistration {
 public:
     FakeNetFwRegistration();
