@@ -45,9 +45,6 @@ ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
     if (!arguments.empty())
         commandLine += L' ' + arguments;
 
-    // A crash ends the program at once with its exception code, which Ends reports, instead of
-    // waiting on the debugger's window: the error mode passes to the programs a process starts.
-    SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
