@@ -4,6 +4,7 @@
 #include "support/test_handles.h"
 #include "support/test_paths.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,9 +89,11 @@ testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
         return testing::AssertionFailure() << "the program still runs after " << timeoutMs << " ms";
     DWORD status = 0;
     GetExitCodeProcess(m_process.get(), &status);
-    if (status != 0)
-        return testing::AssertionFailure()
-               << "the program ended with status 0x" << std::hex << status;
+    if (status != 0) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "0x%08lx", static_cast<unsigned long>(status));
+        return testing::AssertionFailure() << "the program ended with status " << shown;
+    }
     return testing::AssertionSuccess();
 }
 
