@@ -113,6 +113,26 @@ ScopedVariable::~ScopedVariable()
     SetEnvironmentVariableW(m_name, nullptr);
 }
 
+ScopedLogFile::ScopedLogFile(const wchar_t* variable, const wchar_t* name)
+    : m_path(TempPath(name)), m_variable(variable, m_path)
+{
+    DeleteFileW(m_path.c_str());
+}
+
+ScopedLogFile::~ScopedLogFile()
+{
+    DeleteFileW(m_path.c_str());
+}
+
+std::vector<std::string> ScopedLogFile::Lines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream file{std::filesystem::path(m_path)};
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 void RunAndClose(const std::function<void(const ProgramRun& run, HWND dialog)>& act,
                  const wchar_t* program)
 {

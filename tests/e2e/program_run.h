@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class ProgramRun {
 public:
@@ -53,6 +54,24 @@ public:
 
 private:
     const wchar_t* m_name;
+};
+
+// A file that the programs the test starts append lines to, named to them by an environment
+// variable; it is removed when its owner is made and when it goes.
+class ScopedLogFile {
+public:
+    ScopedLogFile(const wchar_t* variable, const wchar_t* name);
+    ScopedLogFile(const ScopedLogFile&) = delete;
+    ScopedLogFile& operator=(const ScopedLogFile&) = delete;
+    ScopedLogFile(ScopedLogFile&&) = delete;
+    ScopedLogFile& operator=(ScopedLogFile&&) = delete;
+    ~ScopedLogFile();
+
+    [[nodiscard]] std::vector<std::string> Lines() const;
+
+private:
+    std::wstring m_path;
+    ScopedVariable m_variable;
 };
 
 // Starts the program, waits for its dialog, lets act do what the test wants with it, closes it

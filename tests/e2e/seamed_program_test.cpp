@@ -20,31 +20,10 @@ namespace {
 constexpr wchar_t kSeamedProgram[] = L"KivoWebLauncherManagerSeamed.exe";
 constexpr int kStatusList = 1001;
 
-// The log of one run of the seamed program, removed when its owner goes.
-class SeamLog {
+// The log of the seamed program's runs (program_seams.cpp).
+class SeamLog : public ScopedLogFile {
 public:
-    SeamLog() : m_path(TempPath(L"seam-log.txt")), m_variable(L"KIVO_SEAM_LOG", m_path)
-    {
-        DeleteFileW(m_path.c_str());
-    }
-    SeamLog(const SeamLog&) = delete;
-    SeamLog& operator=(const SeamLog&) = delete;
-    SeamLog(SeamLog&&) = delete;
-    SeamLog& operator=(SeamLog&&) = delete;
-    ~SeamLog() { DeleteFileW(m_path.c_str()); }
-
-    [[nodiscard]] std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file{std::filesystem::path(m_path)};
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::wstring m_path;
-    ScopedVariable m_variable;
+    SeamLog() : ScopedLogFile(L"KIVO_SEAM_LOG", L"seam-log.txt") {}
 };
 
 bool StartsWith(const std::string& text, const char* start)

@@ -115,32 +115,14 @@ std::string ExpectedOutput(const Machine& machine)
 // what the program asks of it to a file of the test's.
 class TestFirewall {
 public:
-    explicit TestFirewall(const wchar_t* mode)
-        : m_logPath(TempPath(L"fake-netfw-e2e.log")), m_mode(kFakeNetFwModeVariable, mode),
-          m_log(kFakeNetFwLogVariable, m_logPath)
-    {
-        DeleteFileW(m_logPath.c_str());
-    }
-    TestFirewall(const TestFirewall&) = delete;
-    TestFirewall& operator=(const TestFirewall&) = delete;
-    TestFirewall(TestFirewall&&) = delete;
-    TestFirewall& operator=(TestFirewall&&) = delete;
-    ~TestFirewall() { DeleteFileW(m_logPath.c_str()); }
+    explicit TestFirewall(const wchar_t* mode) : m_mode(kFakeNetFwModeVariable, mode) {}
 
-    [[nodiscard]] std::vector<std::string> LogLines() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file{std::filesystem::path(m_logPath)};
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    [[nodiscard]] std::vector<std::string> LogLines() const { return m_log.Lines(); }
 
 private:
-    std::wstring m_logPath;
     FakeNetFwRegistration m_registration;
     ScopedVariable m_mode;
-    ScopedVariable m_log;
+    ScopedLogFile m_log{kFakeNetFwLogVariable, L"fake-netfw-e2e.log"};
 };
 
 // The machine of a row, arranged in the prefix for as long as it lives. The companion key is
