@@ -9,7 +9,8 @@
 const MessageMapEntry CKivoWebLauncherManagerApp::messageEntries[] = {
     OnCommand<0, ID_HELP, &CKivoWebLauncherManagerApp::OnHelp>(),
 };
-const MessageMap CKivoWebLauncherManagerApp::messageMap{&CWinAppEx::messageMap, messageEntries,
+// Neither CWinAppEx nor CWinApp keeps a map of its own: the chain goes on to the root's.
+const MessageMap CKivoWebLauncherManagerApp::messageMap{&CCmdTarget::messageMap, messageEntries,
                                                         std::size(messageEntries)};
 
 CKivoWebLauncherManagerApp theApp;

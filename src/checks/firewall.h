@@ -1,5 +1,6 @@
 // Firewall authorisation probe: is an image path an enabled authorised application of the current
-// firewall profile? Each step writes its one diagnostic line to standard output.
+// firewall profile? A run of the probe writes one diagnostic line to standard output: the profile
+// step only when it fails, the authorisation step always.
 #pragma once
 
 #include <windows.h>

@@ -56,6 +56,10 @@ bool PathExists(const CStringT& path)
     // none of the five can be part of a real name.
     if (wcspbrk(path, L"*?<>\"") != nullptr)
         return false;
+    // An empty path names nothing: no folder, a missing registry value, or a text memory ran out
+    // for. The platform is not asked.
+    if (path.IsEmpty())
+        return false;
     CFileFind finder;
     return finder.FindFile(path) != FALSE;
 }

@@ -3,6 +3,7 @@
 #include "checks/firewall.h"
 #include "checks/presence.h"
 #include "checks/process.h"
+#include "framework/cstringt.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -39,28 +40,46 @@ void WriteSentence(CListCtrl& list, StatusRow row, const wchar_t* sentence)
     list.SetItem(row, 1, LVIF_TEXT, sentence, 0, 0, 0, 0);
 }
 
-// A passing row is ticked before its sentence is written.
-void ReportAnswer(CListCtrl& list, StatusRow row, bool passed)
+// Whether memory ran out, since the sequence began, while a probe built its texts (a path, the
+// registry key, a diagnostic line). Such a text came out empty, so the probe's answer cannot be
+// trusted: the sequence stops before writing it, and the rows keep what they hold.
+class MemoryWatch {
+public:
+    [[nodiscard]] bool RanOut() const { return CStringT::AllocationFailures() != m_failures; }
+
+private:
+    unsigned m_failures = CStringT::AllocationFailures();
+};
+
+// A passing row is ticked before its sentence is written. False, with nothing written, when
+// memory ran out while the answer was found.
+[[nodiscard]] bool ReportAnswer(CListCtrl& list, StatusRow row, bool passed,
+                                const MemoryWatch& memory)
 {
+    if (memory.RanOut())
+        return false;
     if (passed)
         list.SetCheck(row, TRUE);
     WriteSentence(list, row, passed ? rowTexts[row].passed : rowTexts[row].failed);
+    return true;
 }
 
-void CheckFirewall(CListCtrl& list)
+[[nodiscard]] bool CheckFirewall(CListCtrl& list, const MemoryWatch& memory)
 {
     // The apartment stays entered for the rest of the run. A failure to enter it shows as a
     // failure to get the profile.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     Microsoft::WRL::ComPtr<INetFwProfile> profile;
     if (FAILED(GetFirewallProfile(profile.ReleaseAndGetAddressOf()))) {
+        if (memory.RanOut())
+            return false;
         WriteSentence(list, FirewallRow, L"방화벽 정보를 얻어오지 못했습니다.");
-        return;
+        return true;
     }
     BOOL authorized = 0;
     // Its result is not looked at: the flag alone decides.
     IsAppAuthorizedInFirewall(profile.Get(), GetLauncherExePath(), &authorized);
-    ReportAnswer(list, FirewallRow, authorized == 1);
+    return ReportAnswer(list, FirewallRow, authorized == 1, memory);
 } // the profile is released here, after the authorisation step
 
 } // namespace
@@ -74,9 +93,13 @@ void RunCheckSequence(CListCtrl& statusList)
         statusList.InsertItem(LVIF_TEXT, row, rowTexts[row].label, 0, 0, 0, 0);
 
     // In this order: the process probe may end the program, after rows 0 to 2 and before row 4.
-    ReportAnswer(statusList, StartupRow, IsStartupShortcutPresent());
-    CheckFirewall(statusList);
-    ReportAnswer(statusList, LauncherFilesRow, AreLauncherFilesPresent());
-    ReportAnswer(statusList, LauncherProcessRow, IsProcessRunning(L"KivoWebLauncher.exe"));
-    ReportAnswer(statusList, CompanionRow, IsCompanionInstalled());
+    // Each step runs only while memory has held for the ones before.
+    const MemoryWatch memory;
+    if (!ReportAnswer(statusList, StartupRow, IsStartupShortcutPresent(), memory) ||
+        !CheckFirewall(statusList, memory) ||
+        !ReportAnswer(statusList, LauncherFilesRow, AreLauncherFilesPresent(), memory) ||
+        !ReportAnswer(statusList, LauncherProcessRow, IsProcessRunning(L"KivoWebLauncher.exe"),
+                      memory))
+        return;
+    static_cast<void>(ReportAnswer(statusList, CompanionRow, IsCompanionInstalled(), memory));
 }

@@ -4,5 +4,7 @@
 
 #include "framework/listctrl.h"
 
-// Runs once, while the dialog initialises. Rows are only ever ticked, never unticked.
+// Runs once, while the dialog initialises. Rows are only ever ticked, never unticked. When memory
+// runs out while a probe builds its texts, the sequence stops there and the rows keep what they
+// hold.
 void RunCheckSequence(CListCtrl& statusList);

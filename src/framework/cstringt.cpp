@@ -7,12 +7,15 @@
 
 namespace {
 
-// Running out of memory raises the platform's STATUS_NO_MEMORY exception, which nothing in the
-// program catches: the framework's out-of-memory ending.
+unsigned g_allocationFailures = 0;
+
 wchar_t* AllocateUnits(int count)
 {
-    return static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), HEAP_GENERATE_EXCEPTIONS,
-                                           static_cast<SIZE_T>(count) * sizeof(wchar_t)));
+    auto* units = static_cast<wchar_t*>(
+        HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(count) * sizeof(wchar_t)));
+    if (!units)
+        ++g_allocationFailures;
+    return units;
 }
 
 void FreeUnits(wchar_t* units)
@@ -29,10 +32,8 @@ CStringT::CStringT(const wchar_t* text) : CStringT(text, text ? static_cast<int>
 
 CStringT::CStringT(const wchar_t* text, int length)
 {
-    if (length == 0)
-        return;
-    Allocate(length);
-    wmemcpy(m_text, text, static_cast<size_t>(length));
+    if (length != 0 && Allocate(length))
+        wmemcpy(m_text, text, static_cast<size_t>(length));
 }
 
 CStringT::CStringT(CStringT&& other) noexcept
@@ -59,11 +60,21 @@ CStringT::~CStringT()
     FreeUnits(m_text);
 }
 
-void CStringT::Allocate(int length)
+bool CStringT::Allocate(int length)
 {
     m_text = AllocateUnits(length + 1);
+    if (!m_text) {
+        m_length = 0;
+        return false;
+    }
     m_text[length] = L'\0';
     m_length = length;
+    return true;
+}
+
+unsigned CStringT::AllocationFailures()
+{
+    return g_allocationFailures;
 }
 
 void CStringT::Format(const wchar_t* format, ...)
@@ -83,10 +94,8 @@ void CStringT::FormatV(const wchar_t* format, va_list args)
     va_end(measure);
 
     CStringT formatted;
-    if (length > 0) {
-        formatted.Allocate(length);
+    if (length > 0 && formatted.Allocate(length))
         _vsnwprintf(formatted.m_text, static_cast<size_t>(length) + 1, format, args);
-    }
     *this = std::move(formatted);
 }
 
@@ -95,9 +104,10 @@ CStringT& CStringT::operator+=(const CStringT& tail)
     if (tail.m_length == 0)
         return *this;
     CStringT joined;
-    joined.Allocate(m_length + tail.m_length);
-    wmemcpy(joined.m_text, *this, static_cast<size_t>(m_length));
-    wmemcpy(joined.m_text + m_length, tail.m_text, static_cast<size_t>(tail.m_length));
+    if (joined.Allocate(m_length + tail.m_length)) {
+        wmemcpy(joined.m_text, *this, static_cast<size_t>(m_length));
+        wmemcpy(joined.m_text + m_length, tail.m_text, static_cast<size_t>(tail.m_length));
+    }
     return *this = std::move(joined);
 }
 

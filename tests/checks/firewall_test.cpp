@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,24 +53,45 @@ ProbeRun RunProbe(const wchar_t* imagePath)
     return run;
 }
 
-constexpr const char* kObjectNames[kFakeObjectCount] = {
-    "manager", "local policy", "current profile", "authorised applications",
-    "authorised application"};
-
 // The first `reached` objects of the chain were obtained by the probe, one reference each, and
-// every reference was released exactly once (the profile by the caller); the others were never
-// handed out.
+// every reference was released exactly once (the profile by the caller), last references in the
+// owners' order; the others were never handed out.
 void ExpectReferencesBalanced(const FakeNetFwRecord& before, const FakeNetFwRecord& after,
                               int reached)
 {
+    EXPECT_TRUE(ReleasedOnceEachInOrder(EventsSince(after, before.eventCount), reached));
     for (int object = 0; object < kFakeObjectCount; ++object) {
-        SCOPED_TRACE(kObjectNames[object]);
+        SCOPED_TRACE(kFakeNetFwObjectNames[object]);
         const LONG handedOut =
             after.references[object].handedOut - before.references[object].handedOut;
         const LONG released =
             after.references[object].released - before.references[object].released;
         EXPECT_EQ(handedOut, object < reached ? 1 : 0);
         EXPECT_EQ(released, handedOut);
+    }
+}
+
+// The path's one copy, made once the collection was obtained, was freed once, before the
+// application and the collection were released.
+void ExpectPathCopyFreed(const BstrWatch& strings, const FakeNetFwRecord& after, int reached)
+{
+    const bool copied = reached > kFakeApplications;
+    ASSERT_EQ(strings.Allocated().size(), copied ? 1u : 0u);
+    ASSERT_EQ(strings.Freed().size(), strings.Allocated().size());
+    if (!copied)
+        return;
+    EXPECT_EQ(strings.Freed()[0].text, strings.Allocated()[0]);
+    // No reference of the authorisation step was given up before the copy went.
+    const std::vector<FakeNetFwEvent> events = EventsSince(after, strings.Freed()[0].serverEvents);
+    for (const FakeNetFwObject object : {kFakeApplications, kFakeApplication}) {
+        if (object >= reached)
+            continue;
+        SCOPED_TRACE(kFakeNetFwObjectNames[object]);
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                [object](const FakeNetFwEvent& event) {
+                                    return event.object == object && event.release;
+                                }))
+            << "released before the path's copy was freed";
     }
 }
 
@@ -127,6 +149,7 @@ TEST_F(FirewallProbeWithTestServer, WritesOneLineAndReleasesEveryReferenceInEver
         SCOPED_TRACE(testing::Message() << row.mode);
         SetMode(row.mode);
         const FakeNetFwRecord before = ReadFakeNetFwRecord();
+        const BstrWatch strings;
         const ProbeRun run = RunProbe(kImagePath);
         const FakeNetFwRecord after = ReadFakeNetFwRecord();
 
@@ -135,6 +158,7 @@ TEST_F(FirewallProbeWithTestServer, WritesOneLineAndReleasesEveryReferenceInEver
         EXPECT_EQ(run.authorizationResult, row.authorizationResult);
         EXPECT_EQ(run.authorized, row.authorized);
         ExpectReferencesBalanced(before, after, row.reached);
+        ExpectPathCopyFreed(strings, after, row.reached);
         // Created in process, by the calling thread, in its apartment.
         EXPECT_EQ(after.creatingThread, GetCurrentThreadId());
         EXPECT_TRUE(after.createdInSta);

@@ -67,11 +67,6 @@ TEST(PathExistsTest, RefusesPathsOfMaxPathUnitsOrMore)
     }
 }
 
-const wchar_t* const kLauncherFiles[] = {
-    L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
-    L"JsonBridge.dll",      L"SocketChannel.dll", L"PacketRelay.dll",
-};
-
 TEST(LauncherFilesTest, AllSixPresentWithoutKivoverify)
 {
     const LauncherInstalled launcher;

@@ -1,5 +1,6 @@
 #include "sysallocstring_seam.h"
 
+#include "support/fake_netfw_registration.h"
 #include "support/link_seams.h"
 
 #include <windows.h>
@@ -8,6 +9,9 @@
 namespace {
 
 bool g_failing = false;
+bool g_watching = false;
+std::vector<BSTR> g_allocated;
+std::vector<FreedString> g_freed;
 
 BSTR WINAPI FakeSysAllocString(const OLECHAR* text)
 {
@@ -15,12 +19,25 @@ BSTR WINAPI FakeSysAllocString(const OLECHAR* text)
         return nullptr;
     static const auto real =
         RealFunction<decltype(&::SysAllocString)>(L"oleaut32.dll", "SysAllocString");
-    return real(text);
+    const BSTR copy = real(text);
+    if (g_watching && copy)
+        g_allocated.push_back(copy);
+    return copy;
+}
+
+void WINAPI FakeSysFreeString(BSTR text)
+{
+    static const auto real =
+        RealFunction<decltype(&::SysFreeString)>(L"oleaut32.dll", "SysFreeString");
+    if (g_watching)
+        g_freed.push_back({text, ReadFakeNetFwRecord().eventCount});
+    real(text);
 }
 
 } // namespace
 
 SUBSTITUTE_IMPORT(SysAllocString, 4, FakeSysAllocString)
+SUBSTITUTE_IMPORT(SysFreeString, 4, FakeSysFreeString)
 
 SysAllocStringFailure::SysAllocStringFailure()
 {
@@ -30,4 +47,26 @@ SysAllocStringFailure::SysAllocStringFailure()
 SysAllocStringFailure::~SysAllocStringFailure()
 {
     g_failing = false;
+}
+
+BstrWatch::BstrWatch()
+{
+    g_allocated.clear();
+    g_freed.clear();
+    g_watching = true;
+}
+
+BstrWatch::~BstrWatch()
+{
+    g_watching = false;
+}
+
+const std::vector<BSTR>& BstrWatch::Allocated() const
+{
+    return g_allocated;
+}
+
+const std::vector<FreedString>& BstrWatch::Freed() const
+{
+    return g_freed;
 }

@@ -4,6 +4,7 @@
 #include "support/test_handles.h"
 #include "support/test_paths.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,7 +30,8 @@ INPUT KeyInput(WORD key, DWORD flags)
 
 } // namespace
 
-ProgramRun::ProgramRun(const std::wstring& arguments) : m_outputPath(NewOutputPath())
+ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
+    : m_outputPath(NewOutputPath())
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
     const UniqueFileHandle output(CreateFileW(m_outputPath.c_str(), GENERIC_WRITE,
@@ -39,8 +41,8 @@ ProgramRun::ProgramRun(const std::wstring& arguments) : m_outputPath(NewOutputPa
         m_failure = "cannot create the output file, error " + std::to_string(GetLastError());
         return;
     }
-    const std::wstring program = ThisProgramFolder() + L"\\KivoWebLauncherManager.exe";
-    std::wstring commandLine = L'"' + program + L'"';
+    const std::wstring path = ThisProgramFolder() + L"\\" + program;
+    std::wstring commandLine = L'"' + path + L'"';
     if (!arguments.empty())
         commandLine += L' ' + arguments;
 
@@ -50,7 +52,7 @@ ProgramRun::ProgramRun(const std::wstring& arguments) : m_outputPath(NewOutputPa
     startup.hStdOutput = output.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &startup, &started) == FALSE) {
         m_failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
         return;
@@ -87,13 +89,61 @@ testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
         return testing::AssertionFailure() << "the program still runs after " << timeoutMs << " ms";
     DWORD status = 0;
     GetExitCodeProcess(m_process.get(), &status);
-    return testing::AssertionSuccess() << "the program ended with status " << status;
+    if (status != 0) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "0x%08lx", static_cast<unsigned long>(status));
+        return testing::AssertionFailure() << "the program ended with status " << shown;
+    }
+    return testing::AssertionSuccess();
 }
 
 std::string ProgramRun::Output() const
 {
     std::ifstream file(std::filesystem::path(m_outputPath), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+ScopedVariable::ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name)
+{
+    SetEnvironmentVariableW(name, value.c_str());
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    SetEnvironmentVariableW(m_name, nullptr);
+}
+
+ScopedLogFile::ScopedLogFile(const wchar_t* variable, const wchar_t* name)
+    : m_path(TempPath(name)), m_variable(variable, m_path)
+{
+    DeleteFileW(m_path.c_str());
+}
+
+ScopedLogFile::~ScopedLogFile()
+{
+    DeleteFileW(m_path.c_str());
+}
+
+std::vector<std::string> ScopedLogFile::Lines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream file{std::filesystem::path(m_path)};
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void RunAndClose(const std::function<void(const ProgramRun& run, HWND dialog)>& act,
+                 const wchar_t* program)
+{
+    ProgramRun run({}, program);
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    act(run, dialog);
+    if (IsWindow(dialog))
+        ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
 }
 
 void ClickButton(HWND dialog, int id)

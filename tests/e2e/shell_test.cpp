@@ -40,37 +40,32 @@ const SystemCommand kSystemCommands[] = {
 
 void CheckSystemCommand(const SystemCommand& command)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    if (command.opensAboutBox) {
-        // Twice: each choice is a modal run of its own, one after the other.
-        for (int time = 1; time <= 2; ++time) {
-            SCOPED_TRACE(time == 1 ? "first time" : "second time");
-            const HWND about = OpenAboutBox(run, dialog, command.command);
-            ASSERT_TRUE(about) << "no About box opened";
-            EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
-            EXPECT_FALSE(IsWindowEnabled(dialog))
-                << "the main dialog takes input under the About box";
-            ClickButton(about, IDOK);
-            ASSERT_TRUE(WaitUntilGone(about));
+    RunAndClose([&](const ProgramRun& run, HWND dialog) {
+        if (command.opensAboutBox) {
+            // Twice: each choice is a modal run of its own, one after the other.
+            for (int time = 1; time <= 2; ++time) {
+                SCOPED_TRACE(time == 1 ? "first time" : "second time");
+                const HWND about = OpenAboutBox(run, dialog, command.command);
+                ASSERT_TRUE(about) << "no About box opened";
+                EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
+                EXPECT_FALSE(IsWindowEnabled(dialog))
+                    << "the main dialog takes input under the About box";
+                ClickButton(about, IDOK);
+                ASSERT_TRUE(WaitUntilGone(about));
+                EXPECT_TRUE(IsWindowEnabled(dialog));
+            }
+        } else {
+            // Sent, not posted: it comes back only once the dialog has handled it, and would not
+            // come back while an About box ran.
+            DWORD_PTR result = 0;
+            ASSERT_NE(SendMessageTimeoutW(dialog, WM_SYSCOMMAND, command.command, 0, SMTO_NORMAL,
+                                          5000, &result),
+                      0)
+                << "the command did not come back: a modal run began";
+            EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);
             EXPECT_TRUE(IsWindowEnabled(dialog));
         }
-    } else {
-        // Sent, not posted: it comes back only once the dialog has handled it, and would not
-        // come back while an About box ran.
-        DWORD_PTR result = 0;
-        ASSERT_NE(SendMessageTimeoutW(dialog, WM_SYSCOMMAND, command.command, 0, SMTO_NORMAL, 5000,
-                                      &result),
-                  0)
-            << "the command did not come back: a modal run began";
-        EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);
-        EXPECT_TRUE(IsWindowEnabled(dialog));
-    }
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+    });
 }
 
 struct WayToClose {
@@ -128,27 +123,23 @@ bool ProfileKeyExists()
 
 void CheckHelp(bool inAboutBox)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-    const HWND about = inAboutBox ? OpenAboutBox(run, dialog) : nullptr;
-    ASSERT_TRUE(!inAboutBox || about) << "no About box opened";
+    RunAndClose([&](const ProgramRun& run, HWND dialog) {
+        const HWND about = inAboutBox ? OpenAboutBox(run, dialog) : nullptr;
+        ASSERT_TRUE(!inAboutBox || about) << "no About box opened";
 
-    ASSERT_TRUE(BringToFront(about ? about : dialog));
-    PressKey(VK_F1);
-    const HWND box = WaitForWindow(FindMessageBox, run.ProcessId());
-    ASSERT_TRUE(box) << "F1 showed no message box captioned KivoWebLauncherManager";
-    EXPECT_NE(WindowText(GetDlgItem(box, kMessageBoxText)), L"");
-    ClickButton(box, IDOK);
-    ASSERT_TRUE(WaitUntilGone(box));
+        ASSERT_TRUE(BringToFront(about ? about : dialog));
+        PressKey(VK_F1);
+        const HWND box = WaitForWindow(FindMessageBox, run.ProcessId());
+        ASSERT_TRUE(box) << "F1 showed no message box captioned KivoWebLauncherManager";
+        EXPECT_NE(WindowText(GetDlgItem(box, kMessageBoxText)), L"");
+        ClickButton(box, IDOK);
+        ASSERT_TRUE(WaitUntilGone(box));
 
-    if (about) {
-        ClickButton(about, IDOK);
-        ASSERT_TRUE(WaitUntilGone(about));
-    }
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+        if (about) {
+            ClickButton(about, IDOK);
+            ASSERT_TRUE(WaitUntilGone(about));
+        }
+    });
 }
 
 double CentreX(const RECT& rect)
@@ -186,17 +177,12 @@ std::wstring Lowered(std::wstring text)
 
 TEST(SystemMenu, EndsWithASeparatorAndTheAboutCommand)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    const std::vector<MenuItem> items = ReadSystemMenu(run.ProcessId());
-    ASSERT_GE(items.size(), 2u);
-    EXPECT_EQ(items[items.size() - 2], (MenuItem{0, MFT_SEPARATOR, L""}));
-    EXPECT_EQ(items.back(), (MenuItem{16, MFT_STRING, L"KivoWebLauncherManager 정보(&A)..."}));
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+    RunAndClose([&](const ProgramRun& run, HWND) {
+        const std::vector<MenuItem> items = ReadSystemMenu(run.ProcessId());
+        ASSERT_GE(items.size(), 2u);
+        EXPECT_EQ(items[items.size() - 2], (MenuItem{0, MFT_SEPARATOR, L""}));
+        EXPECT_EQ(items.back(), (MenuItem{16, MFT_STRING, L"KivoWebLauncherManager 정보(&A)..."}));
+    });
 }
 
 TEST(SystemMenu, OpensTheAboutBoxForTheAboutCommandOnly)
@@ -217,29 +203,24 @@ TEST(MainDialog, EachWayOfClosingEndsTheProgram)
 
 TEST(MainDialog, IsCentredInItsWorkAreaAndTheAboutBoxOverIt)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
+    RunAndClose([&](const ProgramRun& run, HWND dialog) {
+        RECT main = {};
+        GetWindowRect(dialog, &main);
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
+        EXPECT_NEAR(CentreX(main), CentreX(monitor.rcWork), 1.0);
+        EXPECT_NEAR(CentreY(main), CentreY(monitor.rcWork), 1.0);
 
-    RECT main = {};
-    GetWindowRect(dialog, &main);
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
-    EXPECT_NEAR(CentreX(main), CentreX(monitor.rcWork), 1.0);
-    EXPECT_NEAR(CentreY(main), CentreY(monitor.rcWork), 1.0);
-
-    const HWND about = OpenAboutBox(run, dialog);
-    ASSERT_TRUE(about) << "no About box opened";
-    RECT aboutRect = {};
-    GetWindowRect(about, &aboutRect);
-    EXPECT_NEAR(CentreX(aboutRect), CentreX(main), 1.0);
-    EXPECT_NEAR(CentreY(aboutRect), CentreY(main), 1.0);
-    ClickButton(about, IDOK);
-    ASSERT_TRUE(WaitUntilGone(about));
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+        const HWND about = OpenAboutBox(run, dialog);
+        ASSERT_TRUE(about) << "no About box opened";
+        RECT aboutRect = {};
+        GetWindowRect(about, &aboutRect);
+        EXPECT_NEAR(CentreX(aboutRect), CentreX(main), 1.0);
+        EXPECT_NEAR(CentreY(aboutRect), CentreY(main), 1.0);
+        ClickButton(about, IDOK);
+        ASSERT_TRUE(WaitUntilGone(about));
+    });
 }
 
 TEST(Program, IgnoresItsCommandLine)
@@ -279,17 +260,12 @@ TEST(Program, LeavesNoProfileKey)
 
 TEST(Program, FindsDllsByNameInTheSystemFolderOnly)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    for (const LoadByName& load : kLoadsByName) {
-        SCOPED_TRACE(load.name);
-        EXPECT_EQ(LoadsByName(run.ProcessId(), load.dll), load.loads);
-    }
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+    RunAndClose([&](const ProgramRun& run, HWND) {
+        for (const LoadByName& load : kLoadsByName) {
+            SCOPED_TRACE(load.name);
+            EXPECT_EQ(LoadsByName(run.ProcessId(), load.dll), load.loads);
+        }
+    });
 }
 
 TEST(Help, F1ShowsThatHelpCannotStart)
@@ -302,20 +278,29 @@ TEST(Help, F1ShowsThatHelpCannotStart)
 
 TEST(CommonControls, AreVersionSixFromTheSideBySideStore)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
+    RunAndClose([&](const ProgramRun& run, HWND) {
+        // Version 6 is loaded from its assembly's folder in the store, version 5 from the system
+        // folder.
+        wchar_t windows[MAX_PATH] = {};
+        ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+        const std::wstring path = Lowered(ReadCommonControlsPath(run.ProcessId()));
+        const std::wstring store = Lowered(windows) + L"\\winsxs\\";
+        const std::wstring assembly = L"_microsoft.windows.common-controls_6595b64144ccf1df_6.0.";
+        EXPECT_EQ(path.rfind(store, 0), 0u) << Utf8(path);
+        EXPECT_NE(path.find(assembly, store.size()), std::wstring::npos) << Utf8(path);
+    });
+}
 
-    // Version 6 is loaded from its assembly's folder in the store, version 5 from the system
-    // folder.
-    wchar_t windows[MAX_PATH] = {};
-    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
-    const std::wstring path = Lowered(ReadCommonControlsPath(run.ProcessId()));
-    const std::wstring store = Lowered(windows) + L"\\winsxs\\";
-    const std::wstring assembly = L"_microsoft.windows.common-controls_6595b64144ccf1df_6.0.";
-    EXPECT_EQ(path.rfind(store, 0), 0u) << Utf8(path);
-    EXPECT_NE(path.find(assembly, store.size()), std::wstring::npos) << Utf8(path);
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+TEST(MainDialog, ShowsTheIconOfGroup128AsWindowAndDragIcon)
+{
+    RunAndClose([](const ProgramRun& run, HWND) {
+        const WindowIcons icons = ReadWindowIcons(run.ProcessId());
+#ifdef _WIN64
+        EXPECT_NE(icons.group, 0u) << "no icon group 128";
+#endif
+        // Under Wine's wow64 mode LoadIconW fails for every icon, so there all four are null.
+        EXPECT_EQ(icons.big, icons.group);
+        EXPECT_EQ(icons.small, icons.group);
+        EXPECT_EQ(icons.drag, icons.group);
+    });
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 
@@ -61,21 +63,23 @@ struct Machine {
     const char* ticks;
     const wchar_t* firewallSentence;
     const char* line;
+    // With the test server: how many objects of its chain the program obtains.
+    int obtained;
 };
 
 const Machine kMachines[] = {
-    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine},
+    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine, 5},
     {"nothing in place, Wine's own firewall", kNothing, nullptr, "-----", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 0},
     {"launcher listed in the firewall but disabled", kAll, L"disabled", "x-xxx", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 5},
     {"no firewall manager", kAll, L"fail-create", "x-xxx", kNoFirewallInformation,
-     "CoCreateInstance failed: 0x80070005\n"},
+     "CoCreateInstance failed: 0x80070005\n", 0},
     {"installed, not running, no current profile", kLauncherInstalled | kCompanionInstalled,
      L"fail-current-profile", "x-x-x", kNoFirewallInformation,
-     "get_CurrentProfile failed: 0x80004005\n"},
+     "get_CurrentProfile failed: 0x80004005\n", 2},
     {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
-     kDisabledLine},
+     kDisabledLine, 0},
 };
 
 std::vector<ListRow> ExpectedRows(const Machine& machine)
@@ -107,53 +111,18 @@ std::string ExpectedOutput(const Machine& machine)
     return line;
 }
 
-// An environment variable of the test's, which the program it starts inherits.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name)
-    {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ScopedVariable(ScopedVariable&&) = delete;
-    ScopedVariable& operator=(ScopedVariable&&) = delete;
-    ~ScopedVariable() { SetEnvironmentVariableW(m_name, nullptr); }
-
-private:
-    const wchar_t* m_name;
-};
-
 // The test firewall server as the program meets it: registered, its mode chosen, and logging
 // what the program asks of it to a file of the test's.
 class TestFirewall {
 public:
-    explicit TestFirewall(const wchar_t* mode)
-        : m_logPath(TempPath(L"fake-netfw-e2e.log")), m_mode(kFakeNetFwModeVariable, mode),
-          m_log(kFakeNetFwLogVariable, m_logPath)
-    {
-        DeleteFileW(m_logPath.c_str());
-    }
-    TestFirewall(const TestFirewall&) = delete;
-    TestFirewall& operator=(const TestFirewall&) = delete;
-    TestFirewall(TestFirewall&&) = delete;
-    TestFirewall& operator=(TestFirewall&&) = delete;
-    ~TestFirewall() { DeleteFileW(m_logPath.c_str()); }
+    explicit TestFirewall(const wchar_t* mode) : m_mode(kFakeNetFwModeVariable, mode) {}
 
-    [[nodiscard]] std::vector<std::string> LogLines() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file{std::filesystem::path(m_logPath)};
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    [[nodiscard]] std::vector<std::string> LogLines() const { return m_log.Lines(); }
 
 private:
-    std::wstring m_logPath;
     FakeNetFwRegistration m_registration;
     ScopedVariable m_mode;
-    ScopedVariable m_log;
+    ScopedLogFile m_log{kFakeNetFwLogVariable, L"fake-netfw-e2e.log"};
 };
 
 // The machine of a row, arranged in the prefix for as long as it lives. The companion key is
@@ -212,7 +181,15 @@ void CheckMachine(const Machine& machine)
                                              " sta=1"};
         if (machine.firewallSentence != kNoFirewallInformation)
             expected.push_back("item " + LauncherPath());
-        EXPECT_EQ(firewall->LogLines(), expected);
+        const std::vector<std::string> lines = firewall->LogLines();
+        std::vector<std::string> calls;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(calls),
+                     [](const std::string& line) {
+                         return line.rfind("addref ", 0) != 0 && line.rfind("release ", 0) != 0;
+                     });
+        EXPECT_EQ(calls, expected);
+        // Through the whole program, not only its probe: the check sequence's profile included.
+        EXPECT_TRUE(ReleasedOnceEachInOrder(EventsOfLog(lines), machine.obtained));
     }
 }
 
@@ -228,18 +205,13 @@ TEST(StatusList, ShowsEachMachineAsItIs)
 
 TEST(StatusList, HasTwoColumnsAndCheckBoxes)
 {
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    const ListViewReader list(GetDlgItem(dialog, kStatusList));
-    ASSERT_TRUE(list.IsOpen());
-    EXPECT_EQ(list.Columns(), (std::vector<ListColumn>{{L"상태", 150}, {L"설명", 350}}));
-    // LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT and nothing else.
-    EXPECT_EQ(list.ExtendedStyle(), 0x24u);
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
+    RunAndClose([&](const ProgramRun&, HWND dialog) {
+        const ListViewReader list(GetDlgItem(dialog, kStatusList));
+        ASSERT_TRUE(list.IsOpen());
+        EXPECT_EQ(list.Columns(), (std::vector<ListColumn>{{L"상태", 150}, {L"설명", 350}}));
+        // LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT and nothing else.
+        EXPECT_EQ(list.ExtendedStyle(), 0x24u);
+    });
 }
 
 #ifndef _WIN64

@@ -101,8 +101,9 @@ void PrintTo(const MenuItem& item, std::ostream* out)
 std::vector<MenuItem> ReadSystemMenu(DWORD processId)
 {
     std::wistringstream lines = ReadProbeReport(processId);
-    std::wstring commonControls;
-    std::getline(lines, commonControls);
+    std::wstring skipped;
+    std::getline(lines, skipped); // common controls
+    std::getline(lines, skipped); // icons
     std::vector<MenuItem> items;
     for (std::wstring line; std::getline(lines, line);) {
         const size_t idEnd = line.find(L'\t');
@@ -124,6 +125,16 @@ std::wstring ReadCommonControlsPath(DWORD processId)
     std::wstring path;
     std::getline(lines, path);
     return path;
+}
+
+WindowIcons ReadWindowIcons(DWORD processId)
+{
+    std::wistringstream lines = ReadProbeReport(processId);
+    std::wstring commonControls;
+    std::getline(lines, commonControls);
+    WindowIcons icons;
+    lines >> icons.big >> icons.small >> icons.drag >> icons.group;
+    return icons;
 }
 
 bool LoadsByName(DWORD processId, const wchar_t* name)

@@ -18,7 +18,8 @@ bool operator==(const MenuItem& left, const MenuItem& right);
 void PrintTo(const MenuItem& item, std::ostream* out);
 
 // Where the DLL loaded into a process leaves its report, in UTF-16: the full path of the
-// comctl32.dll module loaded there on the first line, then "<id>\t<type>\t<text>" lines.
+// comctl32.dll module loaded there on the first line, the icons on the second, then
+// "<id>\t<type>\t<text>" lines.
 [[nodiscard]] inline std::wstring ProbeReportPath(DWORD processId)
 {
     wchar_t temp[MAX_PATH] = {};
@@ -32,6 +33,14 @@ void PrintTo(const MenuItem& item, std::ostream* out);
 // The full path of the comctl32.dll module loaded in the given process; empty when the DLL could
 // not be loaded there (reported to gtest) or the process has none.
 [[nodiscard]] std::wstring ReadCommonControlsPath(DWORD processId);
+// The main dialog's icons as its own process sees them.
+struct WindowIcons {
+    UINT_PTR big = 0;   // WM_GETICON, ICON_BIG
+    UINT_PTR small = 0; // WM_GETICON, ICON_SMALL
+    UINT_PTR drag = 0;  // WM_QUERYDRAGICON
+    UINT_PTR group = 0; // LoadIconW of icon group 128
+};
+[[nodiscard]] WindowIcons ReadWindowIcons(DWORD processId);
 // Whether the process loads the DLL when asked for it by its bare name. A 64-bit module placed at
 // a multiple of 4 GiB would read as not loaded: the answer comes back as a thread's 32-bit code.
 [[nodiscard]] bool LoadsByName(DWORD processId, const wchar_t* name);

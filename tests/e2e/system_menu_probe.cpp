@@ -1,6 +1,7 @@
 // Loaded into the running program by the end-to-end tests, because under Wine a window's system
 // menu can be read only inside the process that owns the window. Reports the comctl32.dll the
-// program has bound and the main dialog's system menu, one line per item, and unloads itself.
+// program has bound, the main dialog's icons, and its system menu, one line per item, and unloads
+// itself.
 #include "e2e/system_menu.h"
 #include "support/window_reader.h"
 
@@ -54,9 +55,24 @@ void Publish(const std::wstring& lines)
     MoveFileExW(draft.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// The window's large and small icons, its drag icon and the icon of group 128, as numbers. Under
+// Wine these messages answer only in the window's own process.
+std::wstring DescribeIcons()
+{
+    const HWND dialog = FindMainDialog(GetCurrentProcessId());
+    const auto number = [](LRESULT handle) {
+        return std::to_wstring(static_cast<UINT_PTR>(handle));
+    };
+    const HICON group = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+    return number(SendMessageW(dialog, WM_GETICON, ICON_BIG, 0)) + L' ' +
+           number(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0)) + L' ' +
+           number(SendMessageW(dialog, WM_QUERYDRAGICON, 0, 0)) + L' ' +
+           number(reinterpret_cast<LRESULT>(group));
+}
+
 DWORD WINAPI Report(void*)
 {
-    Publish(CommonControlsPath() + L'\n' + DescribeSystemMenu());
+    Publish(CommonControlsPath() + L'\n' + DescribeIcons() + L'\n' + DescribeSystemMenu());
     FreeLibraryAndExitThread(g_module, 0);
 }
 

@@ -1,6 +1,7 @@
 // Reads the resources of the shipped i686 program back from the built file, the way Windows finds
 // them, and checks them field by field: which resources there are and in which language, both
 // dialog templates, string 101, the version block, the manifest and the icon group's images.
+#include "support/test_handles.h"
 #include "app/version.h"
 #include "dialogs/resource.h"
 #include "framework/unique_resource.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr WORD kKorean = MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN);
 constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-
-struct ModuleTraits {
-    using Type = HMODULE;
-    static Type Empty() { return nullptr; }
-    static void Close(Type module) { FreeLibrary(module); }
-};
-using UniqueModule = UniqueResource<ModuleTraits>;
 
 struct IconTraits {
     using Type = HICON;
@@ -132,7 +126,7 @@ using Inventory = std::set<std::tuple<std::wstring, std::wstring, WORD>>;
 
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR inventory)
 {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the enumeration's context comes back as a number
+    // The enumeration's context comes back as a number.
     reinterpret_cast<Inventory*>(inventory)->emplace(IdText(type), IdText(name), language);
     return TRUE;
 }

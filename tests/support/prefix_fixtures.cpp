@@ -23,11 +23,6 @@ const wchar_t kVendorKey[] = L"Tolvek"; // under SOFTWARE
 const wchar_t kStartupFolder[] =
     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
 
-const wchar_t* const kLauncherFiles[] = {
-    L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
-    L"JsonBridge.dll",      L"SocketChannel.dll", L"PacketRelay.dll",
-};
-
 // Every folder of the path from the drive down, each made unless the prefix already has it.
 void AddFolders(std::vector<ScopedFolder>& folders, const std::wstring& path)
 {

@@ -65,6 +65,12 @@ private:
     REGSAM m_view;
 };
 
+// The launcher's six files, in the order the probe looks for them.
+inline const wchar_t* const kLauncherFiles[] = {
+    L"KivoWebLauncher.exe", L"tolvekcert.pfx",    L"ContentMap.config",
+    L"JsonBridge.dll",      L"SocketChannel.dll", L"PacketRelay.dll",
+};
+
 // The launcher as its installer leaves it: the six files in its install folder under the given
 // Program Files folder, and the shortcut in the all-users Startup folder.
 class LauncherInstalled {

@@ -17,3 +17,10 @@ struct FileHandleTraits {
     static void Close(Type handle) { CloseHandle(handle); }
 };
 using UniqueFileHandle = UniqueResource<FileHandleTraits>;
+
+struct ModuleTraits {
+    using Type = HMODULE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type module) { FreeLibrary(module); }
+};
+using UniqueModule = UniqueResource<ModuleTraits>;

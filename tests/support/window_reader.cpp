@@ -37,7 +37,7 @@ struct Search {
 
 BOOL CALLBACK TestWindow(HWND window, LPARAM parameter)
 {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the enumeration's context comes back as a number
+    // The enumeration's context comes back as a number.
     auto* search = reinterpret_cast<Search*>(parameter);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
@@ -192,7 +192,7 @@ std::vector<ListRow> ListViewReader::Rows() const
 std::vector<ListColumn> ListViewReader::Columns() const
 {
     std::vector<ListColumn> columns;
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the header's handle comes back as the result
+    // The header's handle comes back as the result.
     const auto header = reinterpret_cast<HWND>(SendMessageW(m_list, LVM_GETHEADER, 0, 0));
     const auto count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < count; ++column) {

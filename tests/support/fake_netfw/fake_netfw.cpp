@@ -7,6 +7,7 @@
 #include <netfw.h>
 #include <objbase.h>
 
+#include <cstring>
 #include <string>
 
 // COM interfaces have no virtual destructor by design: an object is ended by its own Release, never
@@ -98,6 +99,18 @@ void RecordCreation()
                 (sta ? L"1" : L"0") + L"\n");
 }
 
+void RecordReference(FakeNetFwObject object, bool release)
+{
+    const LONG at = InterlockedIncrement(&g_record.eventCount) - 1;
+    if (at < static_cast<LONG>(ARRAYSIZE(g_record.events)))
+        g_record.events[at] = {object, release ? TRUE : FALSE};
+    AppendToLog(
+        std::wstring(release ? L"release " : L"addref ") +
+        std::wstring(kFakeNetFwObjectNames[object],
+                     kFakeNetFwObjectNames[object] + strlen(kFakeNetFwObjectNames[object])) +
+        L"\n");
+}
+
 // IUnknown and IDispatch of one object of the chain. The objects live as long as the server, so a
 // reference released once too often shows in the counts instead of crashing the test.
 template <typename Interface, FakeNetFwObject Which>
@@ -115,11 +128,13 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override
     {
         const LONG handedOut = InterlockedIncrement(&References().handedOut);
+        RecordReference(Which, false);
         return static_cast<ULONG>(handedOut - References().released);
     }
     ULONG STDMETHODCALLTYPE Release() override
     {
         const LONG released = InterlockedIncrement(&References().released);
+        RecordReference(Which, true);
         return static_cast<ULONG>(References().handedOut - released);
     }
 

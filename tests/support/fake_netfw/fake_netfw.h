@@ -22,6 +22,8 @@ inline constexpr wchar_t kFakeNetFwModeVariable[] = L"FAKE_NETFW_MODE";
 // the program as a separate process:
 //   "create thread=<id> sta=<0|1>"   each manager creation, by the thread that asked for it
 //   "item <path>"                    each call of Item
+//   "addref <object>", "release <object>"   each AddRef and Release of an object of the chain,
+//                                    named as in kFakeNetFwObjectNames
 inline constexpr wchar_t kFakeNetFwLogVariable[] = L"FAKE_NETFW_LOG";
 
 // The objects of the chain, in the order the probe obtains them.
@@ -34,14 +36,26 @@ enum FakeNetFwObject {
     kFakeObjectCount
 };
 
+inline constexpr const char* kFakeNetFwObjectNames[kFakeObjectCount] = {
+    "manager", "policy", "profile", "applications", "application"};
+
 // Running totals since the server was loaded into the process.
 struct FakeNetFwReferences {
     LONG handedOut; // through out-parameters, QueryInterface and AddRef
     LONG released;
 };
 
+// One AddRef or Release, in the order they came.
+struct FakeNetFwEvent {
+    FakeNetFwObject object;
+    BOOL release;
+};
+
 struct FakeNetFwRecord {
     FakeNetFwReferences references[kFakeObjectCount];
+    // The first events since the server was loaded; eventCount goes on counting past them.
+    FakeNetFwEvent events[512];
+    LONG eventCount;
     DWORD creatingThread;   // of the last manager creation
     BOOL createdInSta;      // whether that thread was in a single-threaded apartment
     wchar_t itemPath[1024]; // the last path given to Item, cut to fit

@@ -1,0 +1,133 @@
+// Link-time substitutes built into a second copy of the program (KivoWebLauncherManagerSeamed):
+// the product's code is linked as it ships, and its calls to these platform functions come here.
+// Each passes the call on and, when KIVO_SEAM_LOG names a file, appends one UTF-8 line to it:
+//   sequence                        the check sequence began (the list's extended style is set)
+//   find <path>                     FindFirstFileW
+//   firewall                        the firewall manager is created (CoCreateInstance)
+//   snapshot                        CreateToolhelp32Snapshot
+//   registry <subkey>               RegOpenKeyExW
+//   sentence <row>                  column 1 of a row is written
+//   allocation <n>[ failed]         the n-th HeapAlloc since the sequence began
+//   icon <x> <y> <same> <w> <h>     DrawIcon's position, 1 when the icon is group 128's, and the
+//                                   client size of the window painted, as the program sees it
+// KIVO_FAIL_ALLOCATION=<n> makes the n-th allocation since the sequence began fail.
+#include "support/link_seams.h"
+#include "support/test_handles.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <tlhelp32.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::wstring Variable(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+void Log(const std::wstring& line)
+{
+    static const std::wstring path = Variable(L"KIVO_SEAM_LOG");
+    if (path.empty())
+        return;
+    const UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::wstring text = line + L'\n';
+    char bytes[4 * MAX_PATH];
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         bytes, sizeof bytes, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
+}
+
+bool g_inSequence = false;
+unsigned g_allocations = 0;
+
+LPVOID WINAPI SeamHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
+{
+    static const auto real = RealFunction<decltype(&::HeapAlloc)>(L"kernel32.dll", "HeapAlloc");
+    if (!g_inSequence)
+        return real(heap, flags, bytes);
+    static const unsigned failing =
+        static_cast<unsigned>(std::wcstoul(Variable(L"KIVO_FAIL_ALLOCATION").c_str(), nullptr, 10));
+    const unsigned allocation = ++g_allocations;
+    const bool fails = allocation == failing;
+    Log(L"allocation " + std::to_wstring(allocation) + (fails ? L" failed" : L""));
+    return fails ? nullptr : real(heap, flags, bytes);
+}
+
+LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const auto real = RealFunction<decltype(&::SendMessageW)>(L"user32.dll", "SendMessageW");
+    if (message == LVM_SETEXTENDEDLISTVIEWSTYLE) {
+        g_inSequence = true;
+        Log(L"sequence");
+    } else if (message == LVM_SETITEMW && reinterpret_cast<const LVITEMW*>(lParam)->iSubItem == 1) {
+        Log(L"sentence " + std::to_wstring(reinterpret_cast<const LVITEMW*>(lParam)->iItem));
+    }
+    return real(window, message, wParam, lParam);
+}
+
+HANDLE WINAPI SeamFindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found)
+{
+    static const auto real =
+        RealFunction<decltype(&::FindFirstFileW)>(L"kernel32.dll", "FindFirstFileW");
+    Log(L"find " + std::wstring(name));
+    return real(name, found);
+}
+
+HRESULT WINAPI SeamCoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                    LPVOID* object)
+{
+    static const auto real =
+        RealFunction<decltype(&::CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+    Log(L"firewall");
+    return real(type, outer, context, iid, object);
+}
+
+LSTATUS WINAPI SeamRegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
+                                 PHKEY opened)
+{
+    static const auto real =
+        RealFunction<decltype(&::RegOpenKeyExW)>(L"advapi32.dll", "RegOpenKeyExW");
+    Log(L"registry " + std::wstring(subKey));
+    return real(key, subKey, options, access, opened);
+}
+
+BOOL WINAPI SeamDrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    static const auto real = RealFunction<decltype(&::DrawIcon)>(L"user32.dll", "DrawIcon");
+    const HICON group = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
+    RECT client = {};
+    GetClientRect(WindowFromDC(dc), &client);
+    Log(L"icon " + std::to_wstring(x) + L' ' + std::to_wstring(y) + L' ' +
+        (icon == group ? L'1' : L'0') + L' ' + std::to_wstring(client.right) + L' ' +
+        std::to_wstring(client.bottom));
+    return real(dc, x, y, icon);
+}
+
+} // namespace
+
+SUBSTITUTE_IMPORT(HeapAlloc, 12, SeamHeapAlloc)
+SUBSTITUTE_IMPORT(SendMessageW, 16, SeamSendMessageW)
+SUBSTITUTE_IMPORT(FindFirstFileW, 8, SeamFindFirstFileW)
+SUBSTITUTE_IMPORT(CoCreateInstance, 20, SeamCoCreateInstance)
+SUBSTITUTE_IMPORT(RegOpenKeyExW, 20, SeamRegOpenKeyExW)
+SUBSTITUTE_IMPORT(DrawIcon, 16, SeamDrawIcon)
+
+extern "C" {
+// Tool Help is declared without dllimport: the callers reach the function's own name.
+HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
+{
+    static const auto real = RealFunction<decltype(&::CreateToolhelp32Snapshot)>(
+        L"kernel32.dll", "CreateToolhelp32Snapshot");
+    Log(L"snapshot");
+    return real(flags, processId);
+}
+}

@@ -1,0 +1,211 @@
+// The program's calls seen through its copy with platform substitutes (program_seams.cpp): the
+// order in which the check sequence asks its probes, where the launcher file check stops, memory
+// running out at each allocation of the sequence, and where the minimised dialog draws its icon.
+#include "e2e/program_run.h"
+#include "support/prefix_fixtures.h"
+#include "support/test_paths.h"
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kSeamedProgram[] = L"KivoWebLauncherManagerSeamed.exe";
+constexpr int kStatusList = 1001;
+
+// The log of the seamed program's runs (program_seams.cpp).
+class SeamLog : public ScopedLogFile {
+public:
+    SeamLog() : ScopedLogFile(L"KIVO_SEAM_LOG", L"seam-log.txt") {}
+};
+
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+// The lines that tell which probe was at work: what it searched for, the firewall manager's
+// creation, the process snapshot and the registry key opened.
+std::vector<std::string> ProbeCalls(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> calls;
+    for (const std::string& line : lines) {
+        if (StartsWith(line, "find ") || line == "firewall" || line == "snapshot" ||
+            StartsWith(line, "registry "))
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+// The machine the sequence finds: the launcher installed but not running, the companion installed
+// in a folder of the test's.
+class InstalledMachine {
+public:
+    InstalledMachine()
+    {
+        const std::wstring& folder = m_companionFolder.path();
+        m_companionKey.WriteInstallDirectory(
+            REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    }
+
+    LauncherInstalled launcher;
+
+    [[nodiscard]] const std::wstring& CompanionFolder() const { return m_companionFolder.path(); }
+
+private:
+    ScopedCompanionKey m_companionKey;
+    ScopedFolder m_companionFolder{TempPath(L"Pellum")};
+};
+
+const char kStartupShortcut[] =
+    "find C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
+
+TEST(CheckSequence, AsksTheProbesInRowOrderAndStopsAtTheFirstMissingFile)
+{
+    const size_t fileCount = std::size(kLauncherFiles);
+    // Each file missing in turn, then none.
+    for (size_t missing = 0; missing <= fileCount; ++missing) {
+        SCOPED_TRACE(missing < fileCount ? Utf8(kLauncherFiles[missing]) : "none missing");
+        const InstalledMachine machine;
+        if (missing < fileCount) {
+            ASSERT_TRUE(DeleteFileW(
+                (machine.launcher.installFolder() + L"\\" + kLauncherFiles[missing]).c_str()));
+        }
+        const SeamLog log;
+        RunAndClose([](const ProgramRun&, HWND) {}, kSeamedProgram);
+
+        std::vector<std::string> expected = {kStartupShortcut, "firewall"};
+        for (size_t file = 0; file < fileCount && file <= missing; ++file)
+            expected.push_back(
+                "find " + Utf8(machine.launcher.installFolder() + L"\\" + kLauncherFiles[file]));
+        expected.insert(expected.end(),
+                        {"snapshot",
+                         "registry SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin",
+                         "find " + Utf8(machine.CompanionFolder())});
+        EXPECT_EQ(ProbeCalls(log.Lines()), expected);
+    }
+}
+
+// The row whose probe is at work at a line of the log: rows are written in order, so it is the
+// number of rows written before.
+int RowAt(const std::vector<std::string>& lines, size_t line)
+{
+    int written = 0;
+    for (size_t at = 0; at < line; ++at)
+        written += StartsWith(lines[at], "sentence ") ? 1 : 0;
+    return written;
+}
+
+// The row a probe call belongs to, by what it asks.
+int RowOfCall(const std::string& call, const std::wstring& installFolder)
+{
+    if (call == kStartupShortcut)
+        return 0;
+    if (call == "firewall")
+        return 1;
+    if (StartsWith(call, ("find " + Utf8(installFolder)).c_str()))
+        return 2;
+    if (call == "snapshot")
+        return 3;
+    return 4;
+}
+
+TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
+{
+    const InstalledMachine machine;
+    std::vector<std::string> whole;
+    std::vector<ListRow> finished;
+    {
+        const SeamLog log;
+        RunAndClose(
+            [&](const ProgramRun&, HWND dialog) {
+                finished = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
+            },
+            kSeamedProgram);
+        whole = log.Lines();
+    }
+    ASSERT_EQ(finished.size(), 5u);
+    std::vector<size_t> allocations; // where each allocation is in the whole run's log
+    for (size_t line = 0; line < whole.size(); ++line) {
+        if (StartsWith(whole[line], "allocation "))
+            allocations.push_back(line);
+    }
+    ASSERT_FALSE(allocations.empty());
+
+    for (size_t n = 1; n <= allocations.size(); ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                     std::to_string(allocations.size()) + " fails");
+        const int stoppedAt = RowAt(whole, allocations[n - 1]);
+        const ScopedVariable failing(L"KIVO_FAIL_ALLOCATION", std::to_wstring(n));
+        const SeamLog log;
+        RunAndClose(
+            [&](const ProgramRun&, HWND dialog) {
+                // The rows before keep what they were given; the rest only their labels.
+                std::vector<ListRow> expected = finished;
+                for (size_t row = static_cast<size_t>(stoppedAt); row < expected.size(); ++row)
+                    expected[row] = {finished[row].label, 0x1000, L""};
+                EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), expected);
+                // It answers: a message sent to it comes back.
+                DWORD_PTR result = 0;
+                EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result),
+                          0);
+            },
+            kSeamedProgram);
+
+        const std::vector<std::string> lines = log.Lines();
+        const auto failed =
+            std::find(lines.begin(), lines.end(), "allocation " + std::to_string(n) + " failed");
+        ASSERT_NE(failed, lines.end());
+        // No probe of a later row was asked once memory had run out.
+        for (const std::string& call : ProbeCalls({failed, lines.end()}))
+            EXPECT_LE(RowOfCall(call, machine.launcher.installFolder()), stoppedAt) << call;
+    }
+}
+
+TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
+{
+    const SeamLog log;
+    RunAndClose(
+        [&](const ProgramRun&, HWND dialog) {
+            ShowWindow(dialog, SW_MINIMIZE);
+            ASSERT_TRUE(IsIconic(dialog));
+            // Wine paints no minimised window without a window manager: the test asks for the
+            // painting itself.
+            DWORD_PTR result = 0;
+            ASSERT_NE(SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, 5000, &result), 0);
+            std::string drawn;
+            for (int tries = 0; tries < 500 && drawn.empty(); ++tries) {
+                for (const std::string& line : log.Lines()) {
+                    if (StartsWith(line, "icon "))
+                        drawn = line;
+                }
+                Sleep(10);
+            }
+            int x = 0;
+            int y = 0;
+            int same = 0;
+            int width = -1;
+            int height = -1;
+            ASSERT_EQ(
+                std::sscanf(drawn.c_str(), "icon %d %d %d %d %d", &x, &y, &same, &width, &height),
+                5)
+                << "no icon drawn: " << drawn;
+            EXPECT_EQ(same, 1) << "not the window icon";
+            // Centred in the client area, in signed arithmetic with the quotient truncated toward
+            // zero: Wine gives a minimised window no client area, so this is the -15 case.
+            SCOPED_TRACE("client area " + std::to_string(width) + " x " + std::to_string(height));
+            EXPECT_EQ(x, (width - GetSystemMetrics(SM_CXICON) + 1) / 2);
+            EXPECT_EQ(y, (height - GetSystemMetrics(SM_CYICON) + 1) / 2);
+            ShowWindow(dialog, SW_RESTORE);
+        },
+        kSeamedProgram);
+}
+
+} // namespace
