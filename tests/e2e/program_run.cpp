@@ -11,12 +11,13 @@
 
 namespace {
 
+// A name no other file has: one built from the process id could be that of a file an earlier
+// test program's run left open, for Wine's own processes may inherit the handle and keep it.
 std::wstring NewOutputPath()
 {
-    static unsigned runs = 0;
-    return TempPath((L"program-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                     std::to_wstring(++runs) + L".txt")
-                        .c_str());
+    wchar_t path[MAX_PATH] = {};
+    GetTempFileNameW(TempPath(L"").c_str(), L"out", 0, path);
+    return path;
 }
 
 INPUT KeyInput(WORD key, DWORD flags)

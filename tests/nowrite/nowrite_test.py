@@ -34,9 +34,12 @@ WINE_KEY_TIMES = [
     ("user.reg", r"Software\\Wine\\Fonts"),
 ]
 WINE_VALUES = [
-    # The display adapter's driver date, which Wine sets to the time of each start.
+    # The display adapter's driver date, which Wine sets to the time of each start, and to the day
+    # of it, which changes when a run crosses midnight.
     ("system.reg", r"System\\CurrentControlSet\\Control\\Class\\"
                    r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\0000", '"DriverDateData"'),
+    ("system.reg", r"System\\CurrentControlSet\\Control\\Class\\"
+                   r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\0000", '"DriverDate"'),
 ]
 # drive_c needs no entry: under Wine 8.0 a run leaves no file, folder or time stamp changed there.
 
