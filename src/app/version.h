@@ -11,9 +11,9 @@
 
 #define KIVO_STRINGIZE_(x) #x
 #define KIVO_STRINGIZE(x) KIVO_STRINGIZE_(x)
-#define KIVO_VERSION_NUMBERS \
+#define KIVO_VERSION_NUMBERS                                                                       \
     KIVO_VERSION_MAJOR, KIVO_VERSION_MINOR, KIVO_VERSION_PATCH, KIVO_VERSION_BUILD
-#define KIVO_VERSION_TEXT \
+#define KIVO_VERSION_TEXT                                                                          \
     KIVO_STRINGIZE(KIVO_VERSION_MAJOR.KIVO_VERSION_MINOR.KIVO_VERSION_PATCH.KIVO_VERSION_BUILD)
 #define KIVO_PROGRAM_FILE "KivoWebLauncherManager.exe"
 

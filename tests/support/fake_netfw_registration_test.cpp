@@ -36,7 +36,9 @@ std::string Registration()
 TEST(FakeNetFwRegistrationTest, HealsWhatAKilledRunLeft)
 {
     // Wine's own, whatever an earlier killed run left.
-    { const FakeNetFwRegistration first; }
+    {
+        const FakeNetFwRegistration first;
+    }
     const std::string wine = Registration();
     ASSERT_EQ(wine.find("fake_netfw"), std::string::npos) << wine;
 
