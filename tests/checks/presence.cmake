@@ -1,4 +1,4 @@
-add_wine_test(presence_test presence_test.cpp presence_random_test.cpp)
+add_wine_test(presence_test presence_test.cpp)
 target_link_libraries(presence_test PRIVATE checks)
 
 # Its own program, since the substitutes replace the platform calls for everything linked in.

@@ -187,7 +187,9 @@ TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
         // The read fails. Wine leaves the buffer untouched, so what Windows may leave in it is
         // presence_failure_test's case.
         {"larger than the buffer", REG_SZ, Sz(folder) + std::wstring(600, L'A'), L"", false},
+        {"text, its zero, then more", REG_SZ, Sz(folder) + L"more", folder, true},
         {"REG_DWORD", REG_DWORD, L"Kv", L"Kv", true},
+        {"REG_BINARY", REG_BINARY, Sz(folder), folder, true},
         {"REG_EXPAND_SZ where only the expansion exists", REG_EXPAND_SZ,
          Sz(base + L"\\%KIVO_EXPANDS_TO_FOLDER%"), base + L"\\%KIVO_EXPANDS_TO_FOLDER%", false},
         {"REG_EXPAND_SZ where only the literal name exists", REG_EXPAND_SZ, Sz(literal.path()),
