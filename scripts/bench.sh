@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
 . scripts/wow64.sh
+. scripts/configure.sh
 
 scripts/deps.sh
 
-cmake --preset x86 >/dev/null
+configure x86
 cmake --build --preset x86 >/dev/null
 program=build/x86/bin/KivoWebLauncherManager.exe
 size=$(stat -c %s "$program")
@@ -27,17 +28,14 @@ x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: /    /p'
 scripts/check-binary.sh x86 "$program" || true
 echo
 
-cmake --preset x64 >/dev/null
+configure x64
 cmake --build --preset x64 --target startup_bench probe_bench >/dev/null
 
 prefix=$PWD/build/x64/wineprefix
 wine() { cmake/wine-run "$prefix" "$@"; }
 # Wine's services keep the display they saw at their start: end any left from an earlier run
 # before this run's X server comes up, and end them again before it goes.
-stop_wine() { WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; }
-stop_wine
-start_xserver
-trap 'stop_wine; stop_xserver' EXIT
+own_xserver "$prefix" "$PWD/build/x86/wineprefix"
 
 echo "x64 build under wine64:"
 wine build/x64/bin/startup_bench.exe

@@ -73,10 +73,7 @@ fi
 
 wine() { cmake/wine-run "$run_prefix" "$@"; }
 # Wine's services keep the display they saw at their start: none may be left from an earlier run.
-stop_wine() { WINEPREFIX=$run_prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; }
-stop_wine
-start_xserver
-trap 'stop_wine; stop_xserver' EXIT
+display_opens || own_xserver "$run_prefix"
 
 wine "$run_signed" >"$work/stdout.txt" &
 program=$!

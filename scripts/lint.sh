@@ -7,12 +7,13 @@
 # unit, named by a hash of all of those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/configure.sh
 scripts/deps.sh
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
-cmake --preset x64 >/dev/null
+configure x64
 cache=build/lint-cache
 mkdir -p "$cache"
 shared=$( { cat .clang-tidy .clang-format; clang-tidy --version; git ls-files -z '*.h' | xargs -0 cat; } |

@@ -2,31 +2,35 @@
 # The run command: installs what is missing, builds the program and starts it under wine64.
 # With a display, the dialog appears there until the user closes it. Without one, an X server of
 # its own shows it: the five rows are printed as they stand, a screenshot is saved to
-# build/x64/screenshot.png, and the dialog is closed.
+# build/x64/screenshot.png, and the dialog is closed. --print does the same on the display given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
+. scripts/configure.sh
 
 scripts/deps.sh
-cmake --preset x64 >/dev/null
+configure x64
 cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
 
 prefix=$PWD/build/x64/wineprefix
 wine() { cmake/wine-run "$prefix" "$@"; }
-# Wine's services keep the display they saw at their start; begin with none running.
-WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 
+print=
+[ "${1:-}" = --print ] && print=1
 if [ -n "${DISPLAY:-}" ]; then
   if ! display_opens; then
     echo "run: the X display '$DISPLAY' cannot be opened; unset DISPLAY for one of this command's own" >&2
     exit 1
   fi
+else
+  own_xserver "$prefix"
+  print=1
+fi
+
+if [ -z "$print" ]; then
   wine build/x64/bin/KivoWebLauncherManager.exe
   exit 0
 fi
-
-start_xserver
-trap 'WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true; stop_xserver' EXIT
 wine build/x64/bin/KivoWebLauncherManager.exe &
 program=$!
 wine build/x64/bin/print_rows.exe

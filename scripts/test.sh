@@ -7,30 +7,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
 . scripts/wow64.sh
+. scripts/configure.sh
 
 scripts/deps.sh
 scripts/wine32-dlls.sh >/dev/null
 
-cmake --preset x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x86
 scripts/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
 scripts/check-reproducible.sh
 
-cmake --preset x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
 scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
-scripts/check-signing.sh
 
-# Wine's services keep the display they saw when they started: end any left from an earlier run
-# before this run's X server comes up, and end them again before it goes.
-stop_wine() {
-  for build in x86 x64; do
-    WINEPREFIX="$PWD/build/$build/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  done
-}
-stop_wine
-start_xserver
-trap 'stop_wine; stop_xserver' EXIT
+# A server left from an earlier run may still hold its processes (a killed test's idle copies
+# among them): every run begins with none.
+prefixes=("$PWD/build/x86/wineprefix" "$PWD/build/x64/wineprefix")
+for prefix in "${prefixes[@]}"; do
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+done
+own_xserver "${prefixes[@]}"
 
 failed=0
 if wow64_runs; then
@@ -41,8 +38,8 @@ fi
 ctest --preset x64 || failed=1
 [ "$failed" -eq 0 ] || { echo "test: a suite failed" >&2; exit 1; }
 
-# A look at the running dialog, saved as build/x64/screenshot.png: the run command's own way
-# where there is no display.
-DISPLAY= scripts/run.sh
+scripts/check-signing.sh
+# A look at the running dialog, saved as build/x64/screenshot.png.
+scripts/run.sh --print
 
 scripts/lint.sh

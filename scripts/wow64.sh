@@ -3,9 +3,15 @@
 # 32-bit code segment; a kernel with its ia32 emulation switched off has none, and there Wine
 # starts a 32-bit process that faults at its first 32-bit instruction.
 
+# Asked once: the answer is kept for this shell and the commands it starts.
 wow64_runs() {
-  cmake/wine-run "$PWD/build/x86/wineprefix" build/x86/bin/framework_test.exe \
-    --gtest_list_tests >/dev/null 2>&1
+  if [ -z "${KIVO_WOW64_RUNS:-}" ]; then
+    KIVO_WOW64_RUNS=no
+    cmake/wine-run "$PWD/build/x86/wineprefix" build/x86/bin/framework_test.exe \
+      --gtest_list_tests >/dev/null 2>&1 && KIVO_WOW64_RUNS=yes
+    export KIVO_WOW64_RUNS
+  fi
+  [ "$KIVO_WOW64_RUNS" = yes ]
 }
 
 wow64_unavailable() {

@@ -1,6 +1,7 @@
 # Sourced by the README's commands and the Wine wrapper: an X server of their own for Wine's
-# windows. start_xserver sets DISPLAY and arranges for the server to end with the calling shell;
-# display_opens tells whether DISPLAY names an X server that takes a connection, and
+# windows. start_xserver sets DISPLAY; own_xserver PREFIX... starts one that ends with the calling
+# shell, and with it the Wine servers of the prefixes named, whose services would keep its
+# display. display_opens tells whether DISPLAY names an X server that takes a connection, and
 # display_identity names the server DISPLAY stands for now: its name, and for a local server the
 # process that holds it, so that a new server under an old name is another one.
 
@@ -16,6 +17,15 @@ start_xserver() {
     sleep 0.1
   done
   export DISPLAY=":$number"
+}
+
+own_xserver() {
+  OWN_XSERVER_PREFIXES=("$@")
+  start_xserver
+  trap 'for prefix in "${OWN_XSERVER_PREFIXES[@]}"; do
+          WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+        done
+        stop_xserver' EXIT
 }
 
 stop_xserver() {
