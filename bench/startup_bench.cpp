@@ -1,8 +1,9 @@
 // Start-up benchmark: the time from just before CreateProcessW until the main dialog is shown
 // with its five rows filled, for the real program against its floor (the same template with
-// nothing in its initialisation). The two alternate in pairs, so that whatever else the machine
-// does falls on both alike; each pair gives a ratio and a difference, and their spread (median
-// and quartiles) is printed with the verdict it supports.
+// nothing in its initialisation), and against the floor entering the COM apartment as the
+// firewall check does. The three take turns, so that whatever else the machine does falls on all
+// alike; each round gives the program's ratio and differences to the floor, and their spread
+// (median and quartiles) is printed with the verdict it supports.
 #include "bench/print.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
@@ -21,8 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Enough pairs that two runs on a quiet machine give the same verdict.
-constexpr int kPairs = 61;
+// Enough rounds that two runs on a quiet machine give the same verdict.
+constexpr int kRounds = 61;
 constexpr double kGoalRatio = 1.10;
 constexpr size_t kStatusRows = 5;
 constexpr int kStatusListId = 1001;
@@ -34,6 +35,7 @@ struct Program {
     bool fillsRows;
 };
 constexpr Program kFloor{L"bench_floor.exe", false};
+constexpr Program kFloorWithApartment{L"bench_floor_apartment.exe", false};
 constexpr Program kReal{L"KivoWebLauncherManager.exe", true};
 
 // The dialog window of the process being timed, as the creation hook saw it. Wine 8.0 sends no
@@ -159,7 +161,7 @@ double Quantile(std::vector<double> values, double fraction)
 
 void PrintSpread(const char* name, const std::vector<double>& values, int decimals)
 {
-    Print(stdout, "  %-22s %9.*f  %9.*f  %9.*f\n", name, decimals, Quantile(values, 0.25), decimals,
+    Print(stdout, "  %-34s %9.*f  %9.*f  %9.*f\n", name, decimals, Quantile(values, 0.25), decimals,
           Quantile(values, 0.5), decimals, Quantile(values, 0.75));
 }
 
@@ -179,31 +181,40 @@ int main()
     }
 
     // One untimed run of each first: the first start after a build reads the files from disk.
-    if (TimeOneRun(kFloor, nowhere.get()) < 0 || TimeOneRun(kReal, nowhere.get()) < 0)
-        return 1;
-    std::vector<double> floorTimes;
-    std::vector<double> realTimes;
-    std::vector<double> ratios;
-    std::vector<double> differences;
-    for (int pair = 1; pair <= kPairs; ++pair) {
-        const double floorTime = TimeOneRun(kFloor, nowhere.get());
-        const double realTime = TimeOneRun(kReal, nowhere.get());
-        if (floorTime < 0 || realTime < 0)
+    const Program* const programs[] = {&kFloor, &kFloorWithApartment, &kReal};
+    for (const Program* program : programs) {
+        if (TimeOneRun(*program, nowhere.get()) < 0)
             return 1;
-        floorTimes.push_back(floorTime);
-        realTimes.push_back(realTime);
-        ratios.push_back(realTime / floorTime);
-        differences.push_back(realTime - floorTime);
+    }
+    std::vector<double> times[std::size(programs)];
+    std::vector<double> apartmentDifferences;
+    std::vector<double> realDifferences;
+    std::vector<double> realRatios;
+    for (int round = 1; round <= kRounds; ++round) {
+        double time[std::size(programs)] = {};
+        for (size_t index = 0; index < std::size(programs); ++index) {
+            time[index] = TimeOneRun(*programs[index], nowhere.get());
+            if (time[index] < 0)
+                return 1;
+            times[index].push_back(time[index]);
+        }
+        apartmentDifferences.push_back(time[1] - time[0]);
+        realDifferences.push_back(time[2] - time[0]);
+        realRatios.push_back(time[2] / time[0]);
     }
 
-    Print(stdout, "Start-up until the dialog shows, filled (%d alternating pairs)\n", kPairs);
-    Print(stdout, "  %-22s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
-    PrintSpread("floor, ms", floorTimes, 1);
-    PrintSpread("program, ms", realTimes, 1);
-    PrintSpread("pair difference, ms", differences, 1);
-    PrintSpread("pair ratio", ratios, 3);
-    const double medianRatio = Quantile(ratios, 0.5);
-    Print(stdout, "Goal: median pair ratio at most %.2f: %s (%.3f)\n", kGoalRatio,
+    Print(stdout,
+          "Start-up until the dialog shows, filled (%d rounds, the three programs in turn)\n",
+          kRounds);
+    Print(stdout, "  %-34s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
+    PrintSpread("floor, ms", times[0], 1);
+    PrintSpread("floor entering the apartment, ms", times[1], 1);
+    PrintSpread("program, ms", times[2], 1);
+    PrintSpread("apartment: round's difference, ms", apartmentDifferences, 1);
+    PrintSpread("program: round's difference, ms", realDifferences, 1);
+    PrintSpread("program: round's ratio", realRatios, 3);
+    const double medianRatio = Quantile(realRatios, 0.5);
+    Print(stdout, "Goal: median ratio program/floor at most %.2f: %s (%.3f)\n", kGoalRatio,
           medianRatio <= kGoalRatio ? "met" : "missed", medianRatio);
     return 0;
 }
