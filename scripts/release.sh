@@ -42,7 +42,8 @@ fi
 
 tree=build/release
 rm -rf "$tree" dist
-cmake --preset x86 -B "$tree" >/dev/null
+# The program alone: its bytes do not depend on the tests (scripts/check-reproducible.sh).
+cmake --preset x86 -B "$tree" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$tree" --target KivoWebLauncherManager >/dev/null
 program=$tree/bin/KivoWebLauncherManager.exe
 scripts/check-binary.sh x86 "$program" >/dev/null
