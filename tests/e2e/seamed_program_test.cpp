@@ -171,6 +171,8 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
 
 TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
 {
+    if (IsWineWow64())
+        GTEST_SKIP() << "Wine's wow64 mode loads no icons: the window icon is null there";
     const SeamLog log;
     RunAndClose(
         [&](const ProgramRun&, HWND dialog) {

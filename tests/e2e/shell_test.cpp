@@ -3,6 +3,7 @@
 // name, F1, where the dialogs are placed, and which common controls the program binds.
 #include "e2e/program_run.h"
 #include "e2e/system_menu.h"
+#include "support/test_paths.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -293,12 +294,11 @@ TEST(CommonControls, AreVersionSixFromTheSideBySideStore)
 
 TEST(MainDialog, ShowsTheIconOfGroup128AsWindowAndDragIcon)
 {
+    if (IsWineWow64())
+        GTEST_SKIP() << "Wine's wow64 mode loads no icons: LoadIconW gives null for every one";
     RunAndClose([](const ProgramRun& run, HWND) {
         const WindowIcons icons = ReadWindowIcons(run.ProcessId());
-#ifdef _WIN64
         EXPECT_NE(icons.group, 0u) << "no icon group 128";
-#endif
-        // Under Wine's wow64 mode LoadIconW fails for every icon, so there all four are null.
         EXPECT_EQ(icons.big, icons.group);
         EXPECT_EQ(icons.small, icons.group);
         EXPECT_EQ(icons.drag, icons.group);

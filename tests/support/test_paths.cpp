@@ -24,3 +24,10 @@ std::wstring NativeProgramFilesFolder()
     GetEnvironmentVariableW(L"ProgramW6432", path, MAX_PATH);
     return path;
 }
+
+bool IsWineWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) != FALSE && wow64 != FALSE &&
+           GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}

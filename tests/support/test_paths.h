@@ -1,5 +1,6 @@
-// Locations the tests need: their own folder, where the build puts every helper program and DLL,
-// and the prefix's Program Files folders as the platform reports them.
+// Where the tests run: their own folder, where the build puts every helper program and DLL, the
+// prefix's Program Files folders as the platform reports them, and whether Wine runs them in its
+// wow64 mode.
 #pragma once
 
 #include <string>
@@ -9,3 +10,8 @@ std::wstring ProgramFilesFolder();
 // The folder of 64-bit programs, whichever bitness asks; on 64-bit Windows a 32-bit program's own
 // Program Files folder is another one.
 std::wstring NativeProgramFilesFolder();
+
+// Whether this is a 32-bit program under Wine's wow64 mode, which loads no icon (LoadIconW gives
+// null, even for IDI_APPLICATION) and draws nothing (GetPixel gives CLR_INVALID). Windows does
+// both, in 32-bit programs as in 64-bit ones.
+[[nodiscard]] bool IsWineWow64();
