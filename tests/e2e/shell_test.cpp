@@ -298,7 +298,8 @@ TEST(MainDialog, ShowsTheIconOfGroup128AsWindowAndDragIcon)
         GTEST_SKIP() << "Wine's wow64 mode loads no icons: LoadIconW gives null for every one";
     RunAndClose([](const ProgramRun& run, HWND) {
         const WindowIcons icons = ReadWindowIcons(run.ProcessId());
-        EXPECT_NE(icons.group, 0u) << "no icon group 128";
+        EXPECT_NE(icons.group, 0u)
+            << "no icon group 128; the probe reported \"" << Utf8(icons.report) << '"';
         EXPECT_EQ(icons.big, icons.group);
         EXPECT_EQ(icons.small, icons.group);
         EXPECT_EQ(icons.drag, icons.group);

@@ -133,7 +133,8 @@ WindowIcons ReadWindowIcons(DWORD processId)
     std::wstring commonControls;
     std::getline(lines, commonControls);
     WindowIcons icons;
-    lines >> icons.big >> icons.small >> icons.drag >> icons.group;
+    std::getline(lines, icons.report);
+    std::wistringstream(icons.report) >> icons.big >> icons.small >> icons.drag >> icons.group;
     return icons;
 }
 

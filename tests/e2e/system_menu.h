@@ -35,10 +35,11 @@ void PrintTo(const MenuItem& item, std::ostream* out);
 [[nodiscard]] std::wstring ReadCommonControlsPath(DWORD processId);
 // The main dialog's icons as its own process sees them.
 struct WindowIcons {
-    UINT_PTR big = 0;   // WM_GETICON, ICON_BIG
-    UINT_PTR small = 0; // WM_GETICON, ICON_SMALL
-    UINT_PTR drag = 0;  // WM_QUERYDRAGICON
-    UINT_PTR group = 0; // LoadIconW of icon group 128
+    UINT_PTR big = 0;    // WM_GETICON, ICON_BIG
+    UINT_PTR small = 0;  // WM_GETICON, ICON_SMALL
+    UINT_PTR drag = 0;   // WM_QUERYDRAGICON
+    UINT_PTR group = 0;  // LoadIconW of icon group 128
+    std::wstring report; // the line the four were read from, for a failure to show
 };
 [[nodiscard]] WindowIcons ReadWindowIcons(DWORD processId);
 // Whether the process loads the DLL when asked for it by its bare name. A 64-bit module placed at
