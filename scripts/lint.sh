@@ -38,13 +38,15 @@ if [ ${#stale[@]} -gt 0 ]; then
   # clang reads MinGW's headers itself; it needs the cross compiler's C++ library headers named.
   gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
   export gcc_dir
-  # One unit per run, two at a time; clang-tidy's count of suppressed warnings in the platform's
-  # headers is left out of the output.
-  printf '%s\n' "${stale[@]}" | xargs -d '\n' -P 2 -n 2 sh -c '
+  # One unit per run, two at a time, each unit's output filtered on its own so that the two do
+  # not break each other's lines; clang-tidy's count of suppressed warnings in the platform's
+  # headers is left out.
+  printf '%s\n' "${stale[@]}" | xargs -d '\n' -P 2 -n 2 bash -c '
+    set -o pipefail
     clang-tidy --quiet -p build/x64 \
       --extra-arg=--target=x86_64-w64-mingw32 \
       --extra-arg=-isystem"$gcc_dir/include/c++" \
-      --extra-arg=-isystem"$gcc_dir/include/c++/x86_64-w64-mingw32" "$1" && touch "$2"' sh \
-    2> >(grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
+      --extra-arg=-isystem"$gcc_dir/include/c++/x86_64-w64-mingw32" "$1" 2>&1 |
+      { grep -v -E "^[0-9]+ warnings? generated\.$" || true; } && touch "$2"' bash
 fi
 echo "lint: clean ($(( ${#stale[@]} / 2 )) of $(git ls-files '*.cpp' | wc -l) units checked, the rest unchanged since found clean)"
