@@ -6,7 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
-. scripts/wow64.sh
 . scripts/configure.sh
 
 scripts/deps.sh
@@ -42,10 +41,6 @@ wine build/x64/bin/startup_bench.exe
 echo
 wine build/x64/bin/probe_bench.exe
 echo
-# The shipped file itself, where Wine can run it: figures of Wine's wow64 mode, not of Windows.
-echo "Shipped 32-bit program under Wine's wow64 mode (not Windows):"
-if wow64_runs; then
-  cmake/wine-run "$PWD/build/x86/wineprefix" build/x86/bin/startup_bench.exe
-else
-  echo "  not measured: $(wow64_unavailable)"
-fi
+# The shipped file runs only in the x86 root, mostly in an emulated machine several times slower
+# than this one: its figures there would say nothing of Windows.
+echo "Shipped 32-bit program: start-up not timed (it runs only in the x86 root, scripts/x86-run.sh)"

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, fetches Wine's 32-bit DLLs, builds the shipped
-# 32-bit program with its tests and the 64-bit twin with its tests, checks the shipped file, and
-# runs both suites under wine64 with an X server of its own. Exits non-zero on any failure in
-# either suite; a second run rebuilds only what changed.
+# The test command: installs what is missing, builds the shipped 32-bit program with its tests and
+# the 64-bit twin with its tests, checks the shipped file, runs the x64 suite under wine64 with an
+# X server of its own and the x86 suite in the x86 root (scripts/x86-run.sh), where Wine's 32-bit
+# loader runs the shipped file. Exits non-zero on any failure in either suite; a second run
+# rebuilds only what changed, and reuses the x86 suite's pass when nothing it runs has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
-. scripts/wow64.sh
 . scripts/configure.sh
 
 scripts/deps.sh
-scripts/wine32-dlls.sh >/dev/null
+scripts/x86-root.sh
 
 configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x86
@@ -21,25 +21,41 @@ configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
 scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
+failed=()
+# A pass of the x86 suite holds for exactly what it ran: its programs and the shipped file, what
+# CTest starts them with, the root's packages, the kernel and the runner.
+verdicts=build/x86-verdicts
+key=$( { find build/x86/bin -type f -print0 | sort -z | xargs -0 sha256sum
+         find build/x86 -name CTestTestfile.cmake -print0 | sort -z | xargs -0 cat
+         cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/xserver.sh \
+             scripts/x86-*.sh scripts/x86-init build/x86-machine/root/var/lib/dpkg/status
+         ls build/x86-machine/kernel/boot; } | sha256sum | cut -c1-64)
+if [ -e "$verdicts/$key" ]; then
+  echo "x86 suite: passed before with exactly these programs and this root (verdict $key): not run again"
+else
+  start=$SECONDS
+  if scripts/x86-run.sh scripts/x86-suite.sh; then
+    mkdir -p "$verdicts"
+    touch "$verdicts/$key"
+  else
+    failed+=("the x86 suite")
+  fi
+  echo "x86 suite: $((SECONDS - start)) s"
+fi
+
 # A server left from an earlier run may still hold its processes (a killed test's idle copies
 # among them): every run begins with none.
-prefixes=("$PWD/build/x86/wineprefix" "$PWD/build/x64/wineprefix")
-for prefix in "${prefixes[@]}"; do
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-done
-own_xserver "${prefixes[@]}"
+prefix=$PWD/build/x64/wineprefix
+WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+own_xserver "$prefix"
+ctest --preset x64 || failed+=("the x64 suite")
 
-failed=0
-if wow64_runs; then
-  ctest --preset x86 || failed=1
-else
-  echo "*** The x86 suite (the shipped 32-bit program's) is built but NOT RUN: $(wow64_unavailable)" >&2
-fi
-ctest --preset x64 || failed=1
-[ "$failed" -eq 0 ] || { echo "test: a suite failed" >&2; exit 1; }
-
-scripts/check-signing.sh
+scripts/check-signing.sh || failed+=("the signing check")
 # A look at the running dialog, saved as build/x64/screenshot.png.
-scripts/run.sh --print
-
-scripts/lint.sh
+scripts/run.sh --print || failed+=("the run command")
+# Last, and after a failure too, so that the units it finds clean are not checked again next time.
+scripts/lint.sh || failed+=("the lint")
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test: failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -3,6 +3,7 @@
 #include "support/prefix_fixtures.h"
 #include "support/test_handles.h"
 #include "support/test_paths.h"
+#include "support/waits.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -86,8 +87,9 @@ HWND ProgramRun::WaitForMainDialog() const
 
 testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
 {
-    if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0)
-        return testing::AssertionFailure() << "the program still runs after " << timeoutMs << " ms";
+    if (WaitForSingleObject(m_process.get(), Deadline(timeoutMs)) != WAIT_OBJECT_0)
+        return testing::AssertionFailure()
+               << "the program still runs after " << Deadline(timeoutMs) << " ms";
     DWORD status = 0;
     GetExitCodeProcess(m_process.get(), &status);
     if (status != 0) {
@@ -168,9 +170,7 @@ void PressKey(WORD key, WORD modifier)
 testing::AssertionResult BringToFront(HWND window)
 {
     SetForegroundWindow(window);
-    for (int tries = 0; tries < 500 && GetForegroundWindow() != window; ++tries)
-        Sleep(10);
-    if (GetForegroundWindow() == window)
+    if (WaitUntil([&] { return GetForegroundWindow() == window; }, 5000))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the window did not come to the foreground";
 }

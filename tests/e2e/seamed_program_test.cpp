@@ -4,6 +4,7 @@
 #include "e2e/program_run.h"
 #include "support/prefix_fixtures.h"
 #include "support/test_paths.h"
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,8 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), expected);
                 // It answers: a message sent to it comes back.
                 DWORD_PTR result = 0;
-                EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result),
+                EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, Deadline(5000),
+                                              &result),
                           0);
             },
             kSeamedProgram);
@@ -177,19 +179,19 @@ TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
     RunAndClose(
         [&](const ProgramRun&, HWND dialog) {
             ShowWindow(dialog, SW_MINIMIZE);
-            ASSERT_TRUE(IsIconic(dialog));
+            ASSERT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }));
             // Wine paints no minimised window without a window manager: the test asks for the
             // painting itself.
             DWORD_PTR result = 0;
-            ASSERT_NE(SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, 5000, &result), 0);
+            ASSERT_NE(SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, Deadline(5000), &result), 0);
             std::string drawn;
-            for (int tries = 0; tries < 500 && drawn.empty(); ++tries) {
+            (void)WaitUntil([&] {
                 for (const std::string& line : log.Lines()) {
                     if (StartsWith(line, "icon "))
                         drawn = line;
                 }
-                Sleep(10);
-            }
+                return !drawn.empty();
+            }, 5000);
             int x = 0;
             int y = 0;
             int same = 0;

@@ -4,6 +4,7 @@
 #include "e2e/program_run.h"
 #include "e2e/system_menu.h"
 #include "support/test_paths.h"
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -49,18 +50,18 @@ void CheckSystemCommand(const SystemCommand& command)
                 const HWND about = OpenAboutBox(run, dialog, command.command);
                 ASSERT_TRUE(about) << "no About box opened";
                 EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
-                EXPECT_FALSE(IsWindowEnabled(dialog))
+                EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(dialog) == FALSE; }))
                     << "the main dialog takes input under the About box";
                 ClickButton(about, IDOK);
                 ASSERT_TRUE(WaitUntilGone(about));
-                EXPECT_TRUE(IsWindowEnabled(dialog));
+                EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }));
             }
         } else {
             // Sent, not posted: it comes back only once the dialog has handled it, and would not
             // come back while an About box ran.
             DWORD_PTR result = 0;
             ASSERT_NE(SendMessageTimeoutW(dialog, WM_SYSCOMMAND, command.command, 0, SMTO_NORMAL,
-                                          5000, &result),
+                                          Deadline(5000), &result),
                       0)
                 << "the command did not come back: a modal run began";
             EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);

@@ -1,6 +1,7 @@
 #include "e2e/system_menu.h"
 
 #include "support/test_paths.h"
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ std::optional<DWORD> LoadInProcess(DWORD processId, const std::wstring& dll)
         return std::nullopt;
     }
     // The path must stay until LoadLibraryW has read it.
-    if (WaitForSingleObject(thread.get(), 10000) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(thread.get(), Deadline(10000)) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "LoadLibraryW did not return in the program";
         return std::nullopt;
     }
@@ -58,13 +59,9 @@ std::optional<DWORD> LoadInProcess(DWORD processId, const std::wstring& dll)
 
 std::wstring ReadReport(const std::wstring& path)
 {
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount64() > deadline) {
-            ADD_FAILURE() << "the DLL wrote no report: it did not load into the program";
-            return {};
-        }
-        Sleep(10);
+    if (!WaitUntil([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        ADD_FAILURE() << "the DLL wrote no report: it did not load into the program";
+        return {};
     }
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -14,6 +14,8 @@ import tempfile
 from pathlib import Path
 
 WINESERVER = "/usr/lib/wine/wineserver64"
+# Lengthens every wait, as for the GoogleTest programs (tests/support/waits.h).
+TIMEOUT_FACTOR = int(os.environ.get("KIVO_TIMEOUT_FACTOR") or 1)
 HIVES = ("system.reg", "user.reg", "userdef.reg")
 
 # What Wine changes on every start, whatever program it runs: found by putting a program that does
@@ -200,13 +202,14 @@ def run_program(wine_run, prefix, program, closer, output):
         run = subprocess.Popen([wine_run, str(prefix), program], stdout=stdout, stderr=stderr,
                                stdin=subprocess.DEVNULL)
         closing = subprocess.run([wine_run, str(prefix), closer, "--close"],
-                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=90)
+                                 stdin=subprocess.DEVNULL, capture_output=True,
+                                 timeout=90 * TIMEOUT_FACTOR)
         if closing.returncode != 0:
             failures.append(f"the closer failed ({closing.returncode}): "
                             f"{closing.stdout.decode(errors='replace')}"
                             f"{closing.stderr.decode(errors='replace')}")
         try:
-            status = run.wait(timeout=20)
+            status = run.wait(timeout=20 * TIMEOUT_FACTOR)
             if status != 0:
                 failures.append(f"the program ended with status {status}")
         except subprocess.TimeoutExpired:

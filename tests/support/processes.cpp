@@ -1,6 +1,7 @@
 #include "support/processes.h"
 
 #include "support/test_paths.h"
+#include "support/waits.h"
 
 #include <tlhelp32.h>
 
@@ -70,15 +71,15 @@ IdleProcess::IdleProcess(const std::wstring& fileName) : m_folder(MakeTempFolder
     CloseHandle(started.hThread);
     m_process.reset(started.hProcess);
 
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (IsListedAs(started.dwProcessId, fileName))
-            return;
-        if (WaitForSingleObject(m_process.get(), 10) != WAIT_TIMEOUT) {
-            m_failure = "the idle program ended by itself";
-            return;
-        }
-    }
-    m_failure = "the process did not appear in the process list within 10 s";
+    bool listed = false;
+    const bool settled = WaitUntil([&] {
+        listed = IsListedAs(started.dwProcessId, fileName);
+        return listed || WaitForSingleObject(m_process.get(), 0) != WAIT_TIMEOUT;
+    });
+    if (listed)
+        return;
+    m_failure = settled ? "the idle program ended by itself"
+                        : "the process did not appear in the process list in time";
 }
 
 IdleProcess::~IdleProcess()

@@ -29,5 +29,6 @@ bool IsWineWow64()
 {
     BOOL wow64 = FALSE;
     return IsWow64Process(GetCurrentProcess(), &wow64) != FALSE && wow64 != FALSE &&
-           GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+           GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr &&
+           LoadIconW(nullptr, IDI_APPLICATION) == nullptr;
 }

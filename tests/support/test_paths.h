@@ -11,7 +11,8 @@ std::wstring ProgramFilesFolder();
 // Program Files folder is another one.
 std::wstring NativeProgramFilesFolder();
 
-// Whether this is a 32-bit program under Wine's wow64 mode, which loads no icon (LoadIconW gives
+// Whether this is a 32-bit program under Wine 8's wow64 mode, which loads no icon (LoadIconW gives
 // null, even for IDI_APPLICATION) and draws nothing (GetPixel gives CLR_INVALID). Windows does
-// both, in 32-bit programs as in 64-bit ones.
+// both, in 32-bit programs as in 64-bit ones, and so does Wine's 32-bit loader, whose programs
+// are WOW64 processes of a 64-bit prefix too: only the missing icon tells the two apart.
 [[nodiscard]] bool IsWineWow64();

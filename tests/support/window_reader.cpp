@@ -1,5 +1,7 @@
 #include "support/window_reader.h"
 
+#include "support/waits.h"
+
 #include <commctrl.h>
 
 #include <cwchar>
@@ -90,21 +92,14 @@ HWND FindMessageBox(DWORD processId)
 
 HWND WaitForWindow(HWND (*find)(DWORD), DWORD processId, DWORD timeoutMs)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    HWND window = find(processId);
-    while (!window && GetTickCount64() < deadline) {
-        Sleep(10);
-        window = find(processId);
-    }
+    HWND window = nullptr;
+    (void)WaitUntil([&] { return (window = find(processId)) != nullptr; }, timeoutMs);
     return window;
 }
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs)
 {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (IsWindow(window) != FALSE && GetTickCount64() < deadline)
-        Sleep(10);
-    return IsWindow(window) == FALSE;
+    return WaitUntil([&] { return IsWindow(window) == FALSE; }, timeoutMs);
 }
 
 std::wstring WindowText(HWND window)

@@ -37,10 +37,11 @@ private:
 // without its list.
 [[nodiscard]] HWND FindMessageBox(DWORD processId);
 
-// Asks find every 10 ms until it gives a window or the time is up, then gives what it last gave.
+// Asks find every 10 ms until it gives a window or the time (lengthened as support/waits.h says)
+// is up; null if it gave none.
 [[nodiscard]] HWND WaitForWindow(HWND (*find)(DWORD), DWORD processId, DWORD timeoutMs = 10000);
 
-// Whether the window is destroyed within the time.
+// Whether the window is destroyed within the time, lengthened likewise.
 [[nodiscard]] bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000);
 
 [[nodiscard]] std::wstring WindowText(HWND window);

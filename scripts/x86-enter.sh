@@ -1,0 +1,20 @@
+#!/bin/sh
+# Enters the x86 root with the project at its own path and runs a command in the project's folder:
+#   x86-enter.sh HOST PROJECT FACTOR COMMAND [ARGS...]
+# HOST is where this machine's root is seen: '' on the machine itself, /host in the emulated one.
+# FACTOR lengthens every deadline of the tests. The emulated machine runs this with busybox, so it
+# is plain sh; its caller gives it a mount namespace of its own, so the mounts end with it.
+set -e
+host=$1 project=$2 factor=$3
+shift 3
+root=$host$project/build/x86-machine/root
+mkdir -p "$root$project"
+mount -o bind "$host$project" "$root$project"
+# Wine keeps each prefix's server socket under /tmp, which a 9p folder cannot hold.
+mount -t tmpfs tmpfs "$root/tmp"
+mount -t proc proc "$root/proc"
+mount -t sysfs sysfs "$root/sys"
+mount -o rbind /dev "$root/dev"
+exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+  LANG=C.UTF-8 TERM="${TERM:-dumb}" KIVO_TIMEOUT_FACTOR="$factor" \
+  /bin/sh -c 'cd "$0" && exec "$@"' "$project" "$@"
