@@ -11,7 +11,7 @@ packages=(
   wine64 xvfb fonts-nanum fonts-wine imagemagick
   osslsigncode openssl
   clang-format clang-tidy
-  qemu-system-x86 busybox-static cpio debootstrap
+  qemu-system-x86 busybox-static cpio debootstrap e2fsprogs
 )
 
 missing=()

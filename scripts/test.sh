@@ -1,48 +1,66 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the shipped 32-bit program with its tests and
-# the 64-bit twin with its tests, checks the shipped file, runs the x64 suite under wine64 with an
-# X server of its own and the x86 suite in the x86 root (scripts/x86-run.sh), where Wine's 32-bit
-# loader runs the shipped file. Exits non-zero on any failure in either suite; a second run
-# rebuilds only what changed, and reuses the x86 suite's pass when nothing it runs has changed.
+# the 64-bit twin with its tests, checks the shipped file, runs the x86 suite in the x86 root
+# (scripts/x86-run.sh), where Wine's 32-bit loader runs the shipped file, and the x64 suite under
+# this machine's wine64, then the signing check, the run command and the lint. Exits non-zero on
+# any failure; a second run rebuilds only what changed, and reuses the x86 suite's pass when
+# nothing it runs has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xserver.sh
 . scripts/configure.sh
 
 scripts/deps.sh
-scripts/x86-root.sh
+mkdir -p build
+# The x86 root is minutes of downloading the first time: made while the x86 tree builds.
+scripts/x86-root.sh >build/x86-root.log 2>&1 &
+root_maker=$!
 
 configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x86
 scripts/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
 scripts/check-reproducible.sh
+if ! wait "$root_maker"; then
+  cat build/x86-root.log >&2
+  exit 1
+fi
 
+# A pass of the x86 suite holds for exactly what it ran: its programs and the shipped file, what
+# CTest starts them with, the root's packages, the kernel and the runner.
+x86_suite() {
+  local key start
+  key=$( { find build/x86/bin -type f -print0 | sort -z | xargs -0 sha256sum
+           find build/x86 -name CTestTestfile.cmake -print0 | sort -z | xargs -0 cat
+           cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/xserver.sh \
+               scripts/x86-*.sh scripts/x86-init build/x86-machine/root/var/lib/dpkg/status
+           ls build/x86-machine/kernel/boot; } | sha256sum | cut -c1-64)
+  if [ -e "build/x86-verdicts/$key" ]; then
+    echo "x86 suite: passed before with exactly these programs and this root (verdict $key):" \
+         "not run again"
+    return 0
+  fi
+  start=$SECONDS
+  if scripts/x86-run.sh scripts/x86-suite.sh; then
+    mkdir -p build/x86-verdicts
+    touch "build/x86-verdicts/$key"
+    echo "x86 suite: passed in $((SECONDS - start)) s"
+  else
+    echo "x86 suite: FAILED after $((SECONDS - start)) s"
+    return 1
+  fi
+}
 configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
 scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
-failed=()
-# A pass of the x86 suite holds for exactly what it ran: its programs and the shipped file, what
-# CTest starts them with, the root's packages, the kernel and the runner.
-verdicts=build/x86-verdicts
-key=$( { find build/x86/bin -type f -print0 | sort -z | xargs -0 sha256sum
-         find build/x86 -name CTestTestfile.cmake -print0 | sort -z | xargs -0 cat
-         cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/xserver.sh \
-             scripts/x86-*.sh scripts/x86-init build/x86-machine/root/var/lib/dpkg/status
-         ls build/x86-machine/kernel/boot; } | sha256sum | cut -c1-64)
-if [ -e "$verdicts/$key" ]; then
-  echo "x86 suite: passed before with exactly these programs and this root (verdict $key): not run again"
-else
-  start=$SECONDS
-  if scripts/x86-run.sh scripts/x86-suite.sh; then
-    mkdir -p "$verdicts"
-    touch "$verdicts/$key"
-  else
-    failed+=("the x86 suite")
-  fi
-  echo "x86 suite: $((SECONDS - start)) s"
-fi
+# In an emulated machine the x86 suite takes many minutes: it runs while the rest goes on, and its
+# output is shown when it ends. It starts once every build has succeeded, so that no build failure
+# leaves it running.
+x86_suite >build/x86-suite.log 2>&1 </dev/null &
+x86_runner=$!
+echo "test: the x86 suite runs in the background, its output in build/x86-suite.log"
 
+failed=()
 # A server left from an earlier run may still hold its processes (a killed test's idle copies
 # among them): every run begins with none.
 prefix=$PWD/build/x64/wineprefix
@@ -53,8 +71,11 @@ ctest --preset x64 || failed+=("the x64 suite")
 scripts/check-signing.sh || failed+=("the signing check")
 # A look at the running dialog, saved as build/x64/screenshot.png.
 scripts/run.sh --print || failed+=("the run command")
-# Last, and after a failure too, so that the units it finds clean are not checked again next time.
+# After a failure too, so that the units it finds clean are not checked again next time.
 scripts/lint.sh || failed+=("the lint")
+
+wait "$x86_runner" || failed+=("the x86 suite")
+cat build/x86-suite.log
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test: failed: ${failed[*]}" >&2
   exit 1

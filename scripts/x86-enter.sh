@@ -15,6 +15,12 @@ mount -t tmpfs tmpfs "$root/tmp"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount -o rbind /dev "$root/dev"
+# The emulated machine's disk holds the x86 tree's prefix: over 9p, Wine's thousands of small files
+# take many minutes to write.
+if [ -b /dev/vda ]; then
+  mkdir -p "$root$project/build/x86/wineprefix"
+  mount -t ext4 /dev/vda "$root$project/build/x86/wineprefix"
+fi
 exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 TERM="${TERM:-dumb}" KIVO_TIMEOUT_FACTOR="$factor" \
   /bin/sh -c 'cd "$0" && exec "$@"' "$project" "$@"

@@ -5,7 +5,7 @@
 #              the 64-bit one, an X server, the Hangul font, CTest and Python;
 #   kernel/    Debian's own kernel package, unpacked (its ia32 emulation is on), for machines
 #              whose kernel runs no 32-bit code;
-#   initrd.gz  busybox and the modules that reach the host's files over 9p.
+#   initrd.gz  busybox and the modules that reach the host's files over 9p and the prefix's disk.
 # Each step is kept once done; a second run checks its stamps and takes a second. A failed step
 # says which it was, where its log is, and exits non-zero.
 set -euo pipefail
@@ -22,7 +22,8 @@ step() {
   local name=$1
   shift
   if ! "$@" >>"$machine/$name.log" 2>&1; then
-    echo "x86-root: $name failed (see $machine/$name.log)" >&2
+    tail -n 20 "$machine/$name.log" >&2
+    echo "x86-root: $name failed (the whole log: $machine/$name.log)" >&2
     exit 1
   fi
 }
@@ -62,18 +63,21 @@ if [ ! -e "$machine/kernel/.ready" ]; then
   touch "$machine/kernel/.ready"
 fi
 
-if [ ! -e "$machine/initrd.gz" ] || [ scripts/x86-init -nt "$machine/initrd.gz" ]; then
+if [ ! -e "$machine/initrd.gz" ] || [ scripts/x86-init -nt "$machine/initrd.gz" ] ||
+   [ scripts/x86-root.sh -nt "$machine/initrd.gz" ]; then
   initrd=$machine/initrd
   rm -rf "$initrd"
   mkdir -p "$initrd/bin" "$initrd/modules"
   cp /bin/busybox "$initrd/bin/busybox"
   cp scripts/x86-init "$initrd/init"
-  # In the order they depend on each other; the init script loads them so.
+  # Each after those it depends on; the init script loads them in this order.
   for module in virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci \
-                netfs fscache 9pnet 9pnet_virtio 9p; do
-    file=$(find "$machine"/kernel/lib/modules/*/kernel -name "$module.ko*" | head -n1)
+                netfs fscache 9pnet 9pnet_virtio 9p \
+                virtio_blk crc16 mbcache crc32c_generic jbd2 ext4; do
+    file=$(find "$machine"/kernel/lib/modules/*/kernel -name "$module.ko" | head -n1)
     [ -n "$file" ] || { echo "x86-root: the kernel package has no module $module" >&2; exit 1; }
     cp "$file" "$initrd/modules/"
+    echo "$module" >>"$initrd/modules/order"
   done
   (cd "$initrd" && find . | cpio -o -H newc --quiet | gzip -9 >"$machine/initrd.gz")
   rm -rf "$initrd"

@@ -12,12 +12,14 @@ cd "$(dirname "$0")/.."
 scripts/x86-root.sh
 machine=$PWD/build/x86-machine
 
-if [ -z "${KIVO_X86_EMULATED:-}" ] &&
-   chroot "$machine/root" /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+if [ -n "${KIVO_X86_EMULATED:-}" ]; then
+  echo "x86-run: KIVO_X86_EMULATED is set: entering the x86 root in an emulated machine" >&2
+elif chroot "$machine/root" /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   echo "x86-run: this kernel runs 32-bit code: entering the x86 root with chroot" >&2
   exec unshare --mount --propagation private sh scripts/x86-enter.sh "" "$PWD" 1 "$@"
+else
+  echo "x86-run: this kernel runs no 32-bit code: entering the x86 root in an emulated machine" >&2
 fi
-echo "x86-run: this kernel runs no 32-bit code: entering the x86 root in an emulated machine" >&2
 
 # One emulated machine at a time: they share the x86 tree's prefix.
 exec 9>"$machine/job.lock"
@@ -32,6 +34,15 @@ mkdir -p "$job"
   echo
 } >"$job/job"
 
+# The x86 tree's prefix in the emulated machine, on a disk of its own (scripts/x86-enter.sh), made
+# empty once and kept.
+disk=build/x86/wineprefix.img
+if [ ! -e "$disk" ]; then
+  truncate -s 8G "$disk.new"
+  mkfs.ext4 -q -F "$disk.new"
+  mv "$disk.new" "$disk"
+fi
+
 minutes=${KIVO_X86_MINUTES:-75}
 kernel=$(ls "$machine"/kernel/boot/vmlinuz-*)
 qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -no-reboot
@@ -40,6 +51,7 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -
       # which Wine's system-call dispatcher goes back to user code.
       -accel tcg,thread=multi -cpu max,-smap,-smep -smp 2 -m 6144
       -kernel "$kernel" -initrd "$machine/initrd.gz"
+      -drive "file=$disk,format=raw,if=virtio"
       -append "console=ttyS0 quiet panic=-1 kivo.job=$job"
       # Without multidevs=remap, files of this machine's different file systems collide.
       -virtfs local,path=/,mount_tag=host,security_model=passthrough,multidevs=remap)
