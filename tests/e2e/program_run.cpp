@@ -1,6 +1,7 @@
 #include "e2e/program_run.h"
 
 #include "support/prefix_fixtures.h"
+#include "support/processes.h"
 #include "support/test_handles.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
@@ -54,8 +55,7 @@ ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
     startup.hStdOutput = output.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
-    if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &started) == FALSE) {
+    if (StartProcess(path.c_str(), commandLine.data(), TRUE, nullptr, startup, started) == FALSE) {
         m_failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
         return;
     }

@@ -178,8 +178,13 @@ TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
     const SeamLog log;
     RunAndClose(
         [&](const ProgramRun&, HWND dialog) {
-            ShowWindow(dialog, SW_MINIMIZE);
-            ASSERT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }));
+            // Asked again until it holds: with both cores busy, one minimise was seen not to take
+            // (IsIconic still false 10 s later). Wine passes it to the program's thread to do.
+            ASSERT_TRUE(WaitUntil([&] {
+                if (IsIconic(dialog) == FALSE)
+                    ShowWindow(dialog, SW_MINIMIZE);
+                return IsIconic(dialog) != FALSE;
+            }));
             // Wine paints no minimised window without a window manager: the test asks for the
             // painting itself.
             DWORD_PTR result = 0;

@@ -48,6 +48,18 @@ bool IsListedAs(DWORD processId, const std::wstring& fileName)
 
 } // namespace
 
+BOOL StartProcess(const wchar_t* path, wchar_t* commandLine, BOOL inheritHandles,
+                  const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& started)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(path, commandLine, nullptr, nullptr, inheritHandles, 0, nullptr, folder,
+                           &startup, &started) != FALSE)
+            return TRUE;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
+            return FALSE;
+    }
+}
+
 IdleProcess::IdleProcess(const std::wstring& fileName) : m_folder(MakeTempFolder())
 {
     if (m_folder.empty()) {
@@ -63,8 +75,7 @@ IdleProcess::IdleProcess(const std::wstring& fileName) : m_folder(MakeTempFolder
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    if (CreateProcessW(m_path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                       m_folder.c_str(), &startup, &started) == FALSE) {
+    if (StartProcess(m_path.c_str(), nullptr, FALSE, m_folder.c_str(), startup, started) == FALSE) {
         m_failure = WithLastError("CreateProcessW");
         return;
     }

@@ -9,6 +9,13 @@
 
 #include <string>
 
+// CreateProcessW, asked again, up to three times in all, where it fails with ERROR_INTERNAL_ERROR:
+// under heavy load Wine's new process now and then dies in its own start-up (seen with both cores
+// busy), which Windows does not do.
+[[nodiscard]] BOOL StartProcess(const wchar_t* path, wchar_t* commandLine, BOOL inheritHandles,
+                                const wchar_t* folder, STARTUPINFOW& startup,
+                                PROCESS_INFORMATION& started);
+
 // Copies the idle program to a new folder under %TEMP% as fileName and starts it there. Once
 // Started() holds, the process is in the process list under that name. When the owner goes, it
 // ends the process, waits for it, and removes the copy and its folder.
