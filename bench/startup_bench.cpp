@@ -1,9 +1,11 @@
 // Start-up benchmark: the time from just before CreateProcessW until the main dialog is shown
-// with its five rows filled, for the real program against its floor (the same template with
-// nothing in its initialisation), and against the floor entering the COM apartment as the
-// firewall check does. The three take turns, so that whatever else the machine does falls on all
-// alike; each round gives the program's ratio and differences to the floor, and their spread
-// (median and quartiles) is printed with the verdict it supports.
+// with its five rows filled, for the real program against its floors: the same template with
+// nothing in its initialisation; that floor entering the COM apartment as the firewall check
+// does; that floor loading the program's DLLs; and the platform floor, which makes the program's
+// platform calls without the program's own code, also stopped before the list's set-up and before
+// the probes. All take turns, so that whatever else the machine does falls on all alike; each
+// round gives what each step adds and the program's ratios to the floors, and their spread
+// (median and quartiles) is printed with the verdicts it supports.
 #include "bench/print.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
@@ -24,19 +26,64 @@ using Clock = std::chrono::steady_clock;
 
 // Enough rounds that two runs on a quiet machine give the same verdict.
 constexpr int kRounds = 61;
-constexpr double kGoalRatio = 1.10;
 constexpr size_t kStatusRows = 5;
 constexpr int kStatusListId = 1001;
 constexpr DWORD kRunTimeoutMs = 30000;
 
 struct Program {
+    const char* name;
     const wchar_t* fileName;
-    // The floor's list stays empty: for it, shown is ready.
+    const wchar_t* argument; // or null
+    // For a floor whose list stays empty, shown is ready.
     bool fillsRows;
 };
-constexpr Program kFloor{L"bench_floor.exe", false};
-constexpr Program kFloorWithApartment{L"bench_floor_apartment.exe", false};
-constexpr Program kReal{L"KivoWebLauncherManager.exe", true};
+enum ProgramIndex {
+    kFloor,
+    kFloorWithApartment,
+    kFloorWithDlls,
+    kPlatformFloorDialogOnly,
+    kPlatformFloorWithoutProbes,
+    kPlatformFloor,
+    kReal,
+    kProgramCount
+};
+constexpr Program kPrograms[kProgramCount] = {
+    {"floor", L"bench_floor.exe", nullptr, false},
+    {"floor entering the apartment", L"bench_floor_apartment.exe", nullptr, false},
+    {"floor loading the program's DLLs", L"bench_floor_dlls.exe", nullptr, false},
+    {"platform floor, dialog only", L"bench_floor_platform.exe", L"dialog-only", false},
+    {"platform floor without its probes", L"bench_floor_platform.exe", L"no-probes", true},
+    {"platform floor", L"bench_floor_platform.exe", nullptr, true},
+    {"program", L"KivoWebLauncherManager.exe", nullptr, true},
+};
+
+// What one program takes beyond another in the same round.
+struct Step {
+    const char* name;
+    ProgramIndex program;
+    ProgramIndex beyond;
+};
+constexpr Step kSteps[] = {
+    {"entering the apartment", kFloorWithApartment, kFloor},
+    {"loading the program's DLLs", kFloorWithDlls, kFloor},
+    {"dialog set-up", kPlatformFloorDialogOnly, kFloorWithDlls},
+    {"list set-up", kPlatformFloorWithoutProbes, kPlatformFloorDialogOnly},
+    {"probes", kPlatformFloor, kPlatformFloorWithoutProbes},
+    {"the program's own code", kReal, kPlatformFloor},
+    {"program beyond the floor", kReal, kFloor},
+};
+
+// A goal for the program's median ratio to a floor in its round. The quartiles printed with the
+// verdict say how firm it is: a goal met even by the upper quartile, or missed even by the lower
+// one, is one that another run would give alike.
+struct Goal {
+    ProgramIndex floor;
+    double limit;
+};
+constexpr Goal kGoals[] = {
+    {kFloor, 1.10},
+    {kPlatformFloor, 1.03},
+};
 
 // The dialog window of the process being timed, as the creation hook saw it. Wine 8.0 sends no
 // EVENT_OBJECT_SHOW, but it does send EVENT_OBJECT_CREATE: the hook names the window, and only its
@@ -91,6 +138,9 @@ void PumpMessages()
 double TimeOneRun(const Program& program, HANDLE output)
 {
     const std::wstring path = ThisProgramFolder() + L"\\" + program.fileName;
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (program.argument)
+        commandLine += std::wstring(L" ") + program.argument;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -100,8 +150,8 @@ double TimeOneRun(const Program& program, HANDLE output)
     watch = {};
 
     const Clock::time_point start = Clock::now();
-    if (CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                       &started) == FALSE) {
+    if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &started) == FALSE) {
         Print(stderr, "%ls: CreateProcessW failed, error %lu\n", program.fileName, GetLastError());
         return -1;
     }
@@ -159,10 +209,10 @@ double Quantile(std::vector<double> values, double fraction)
     return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
 
-void PrintSpread(const char* name, const std::vector<double>& values, int decimals)
+void PrintSpread(const std::string& name, const std::vector<double>& values, int decimals)
 {
-    Print(stdout, "  %-34s %9.*f  %9.*f  %9.*f\n", name, decimals, Quantile(values, 0.25), decimals,
-          Quantile(values, 0.5), decimals, Quantile(values, 0.75));
+    Print(stdout, "  %-52s %9.*f  %9.*f  %9.*f\n", name.c_str(), decimals, Quantile(values, 0.25),
+          decimals, Quantile(values, 0.5), decimals, Quantile(values, 0.75));
 }
 
 } // namespace
@@ -170,7 +220,7 @@ void PrintSpread(const char* name, const std::vector<double>& values, int decima
 int main()
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    // The real program's diagnostic line is not a figure: both programs write to nowhere.
+    // The diagnostic lines are not figures: every program writes to nowhere.
     const UniqueFileHandle nowhere(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE,
                                                &inheritable, OPEN_EXISTING, 0, nullptr));
     const UniqueWinEventHook hook(SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr,
@@ -181,40 +231,45 @@ int main()
     }
 
     // One untimed run of each first: the first start after a build reads the files from disk.
-    const Program* const programs[] = {&kFloor, &kFloorWithApartment, &kReal};
-    for (const Program* program : programs) {
-        if (TimeOneRun(*program, nowhere.get()) < 0)
+    for (const Program& program : kPrograms) {
+        if (TimeOneRun(program, nowhere.get()) < 0)
             return 1;
     }
-    std::vector<double> times[std::size(programs)];
-    std::vector<double> apartmentDifferences;
-    std::vector<double> realDifferences;
-    std::vector<double> realRatios;
+    std::vector<double> times[kProgramCount];
+    std::vector<double> steps[std::size(kSteps)];
+    std::vector<double> ratios[std::size(kGoals)];
     for (int round = 1; round <= kRounds; ++round) {
-        double time[std::size(programs)] = {};
-        for (size_t index = 0; index < std::size(programs); ++index) {
-            time[index] = TimeOneRun(*programs[index], nowhere.get());
+        double time[kProgramCount] = {};
+        for (size_t index = 0; index < kProgramCount; ++index) {
+            time[index] = TimeOneRun(kPrograms[index], nowhere.get());
             if (time[index] < 0)
                 return 1;
             times[index].push_back(time[index]);
         }
-        apartmentDifferences.push_back(time[1] - time[0]);
-        realDifferences.push_back(time[2] - time[0]);
-        realRatios.push_back(time[2] / time[0]);
+        for (size_t index = 0; index < std::size(kSteps); ++index)
+            steps[index].push_back(time[kSteps[index].program] - time[kSteps[index].beyond]);
+        for (size_t index = 0; index < std::size(kGoals); ++index)
+            ratios[index].push_back(time[kReal] / time[kGoals[index].floor]);
     }
 
-    Print(stdout,
-          "Start-up until the dialog shows, filled (%d rounds, the three programs in turn)\n",
-          kRounds);
-    Print(stdout, "  %-34s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
-    PrintSpread("floor, ms", times[0], 1);
-    PrintSpread("floor entering the apartment, ms", times[1], 1);
-    PrintSpread("program, ms", times[2], 1);
-    PrintSpread("apartment: round's difference, ms", apartmentDifferences, 1);
-    PrintSpread("program: round's difference, ms", realDifferences, 1);
-    PrintSpread("program: round's ratio", realRatios, 3);
-    const double medianRatio = Quantile(realRatios, 0.5);
-    Print(stdout, "Goal: median ratio program/floor at most %.2f: %s (%.3f)\n", kGoalRatio,
-          medianRatio <= kGoalRatio ? "met" : "missed", medianRatio);
+    Print(stdout, "Start-up until the dialog shows, filled (%d rounds, the %d programs in turn)\n",
+          kRounds, static_cast<int>(kProgramCount));
+    Print(stdout, "  %-52s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
+    for (size_t index = 0; index < kProgramCount; ++index)
+        PrintSpread(std::string(kPrograms[index].name) + ", ms", times[index], 1);
+    for (size_t index = 0; index < std::size(kSteps); ++index)
+        PrintSpread(std::string(kSteps[index].name) + ": round's difference, ms", steps[index], 1);
+    for (size_t index = 0; index < std::size(kGoals); ++index)
+        PrintSpread(std::string("program/") + kPrograms[kGoals[index].floor].name +
+                        ": round's ratio",
+                    ratios[index], 3);
+    for (size_t index = 0; index < std::size(kGoals); ++index) {
+        const Goal& goal = kGoals[index];
+        const double median = Quantile(ratios[index], 0.5);
+        Print(stdout,
+              "Goal: median ratio program/%s at most %.2f: %s (%.3f; quartiles %.3f and %.3f)\n",
+              kPrograms[goal.floor].name, goal.limit, median <= goal.limit ? "met" : "missed",
+              median, Quantile(ratios[index], 0.25), Quantile(ratios[index], 0.75));
+    }
     return 0;
 }

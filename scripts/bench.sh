@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark command: installs what is missing, builds the shipped 32-bit program and prints
 # its size and imports, then builds the 64-bit benchmarks and runs them under wine64 with an X
-# server of its own: the program's start-up against its floor, and each probe's own cost. It
+# server of its own: the program's start-up against its floors, and each probe's own cost. It
 # prints figures and judges the goals; a missed goal is reported, not an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."

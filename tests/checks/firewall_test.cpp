@@ -134,16 +134,17 @@ TEST_F(FirewallProbeWithTestServer, WritesOneLineAndReleasesEveryReferenceInEver
         // Not listed reads as disabled, with success: the line does not tell the two apart.
         {L"not-listed", S_OK, S_OK, 0,
          "Authorized application C:\\Apps\\KivoWebLauncher.exe is disabled in the firewall.\n", 4},
-        {L"fail-create", E_ACCESSDENIED, std::nullopt, 0, "CoCreateInstance failed: 0x80070005\n",
-         0},
+        // Each failure code has a letter digit, so a line printed in upper case fails its row.
+        {L"fail-create", CO_E_NOTINITIALIZED, std::nullopt, 0,
+         "CoCreateInstance failed: 0x800401f0\n", 0},
         {L"fail-local-policy", HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED), std::nullopt, 0,
          "get_LocalPolicy failed: 0x800706d9\n", 1},
-        {L"fail-current-profile", E_FAIL, std::nullopt, 0,
-         "get_CurrentProfile failed: 0x80004005\n", 2},
+        {L"fail-current-profile", HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), std::nullopt, 0,
+         "get_CurrentProfile failed: 0x800706ba\n", 2},
         {L"fail-authorized-applications", S_OK, E_UNEXPECTED, 0,
          "get_AuthorizedApplications failed: 0x8000ffff\n", 3},
-        {L"fail-enabled", S_OK, HRESULT_FROM_WIN32(ERROR_SERVICE_DISABLED), 0,
-         "get_Enabled failed: 0x80070422\n", 5},
+        {L"fail-enabled", S_OK, HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), 0,
+         "get_Enabled failed: 0x800706be\n", 5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.mode);

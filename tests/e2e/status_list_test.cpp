@@ -74,10 +74,10 @@ const Machine kMachines[] = {
     {"launcher listed in the firewall but disabled", kAll, L"disabled", "x-xxx", kNotAllowed,
      kDisabledLine, 5},
     {"no firewall manager", kAll, L"fail-create", "x-xxx", kNoFirewallInformation,
-     "CoCreateInstance failed: 0x80070005\n", 0},
+     "CoCreateInstance failed: 0x800401f0\n", 0},
     {"installed, not running, no current profile", kLauncherInstalled | kCompanionInstalled,
      L"fail-current-profile", "x-x-x", kNoFirewallInformation,
-     "get_CurrentProfile failed: 0x80004005\n", 2},
+     "get_CurrentProfile failed: 0x800706ba\n", 2},
     {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
      kDisabledLine, 0},
 };

@@ -37,18 +37,20 @@ struct Mode {
     VARIANT_BOOL enabled;
 };
 
-// Failure codes a real firewall gives, each step its own, so a line shows which step it came from.
+// Failure codes COM and a real firewall give, each step its own, so a line shows which step it came
+// from. Each has a letter among its hexadecimal digits, so a line printed in upper case shows.
 const Mode kModes[] = {
     {L"enabled", Step::None, S_OK, VARIANT_TRUE},
     {L"enabled-one", Step::None, S_OK, 1},
     {L"disabled", Step::None, S_OK, VARIANT_FALSE},
     {L"not-listed", Step::Item, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), VARIANT_FALSE},
-    {L"fail-create", Step::Create, E_ACCESSDENIED, VARIANT_FALSE},
+    {L"fail-create", Step::Create, CO_E_NOTINITIALIZED, VARIANT_FALSE},
     {L"fail-local-policy", Step::LocalPolicy, HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED),
      VARIANT_FALSE},
-    {L"fail-current-profile", Step::CurrentProfile, E_FAIL, VARIANT_FALSE},
+    {L"fail-current-profile", Step::CurrentProfile, HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE),
+     VARIANT_FALSE},
     {L"fail-authorized-applications", Step::AuthorizedApplications, E_UNEXPECTED, VARIANT_FALSE},
-    {L"fail-enabled", Step::Enabled, HRESULT_FROM_WIN32(ERROR_SERVICE_DISABLED), VARIANT_FALSE},
+    {L"fail-enabled", Step::Enabled, HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), VARIANT_FALSE},
 };
 
 const Mode* g_mode = &kModes[0];

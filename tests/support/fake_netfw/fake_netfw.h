@@ -9,11 +9,11 @@
 //   enabled-one   listed, get_Enabled gives 1
 //   disabled      listed, get_Enabled gives VARIANT_FALSE
 //   not-listed    Item fails with 0x80070002, as Windows does for a path it does not hold
-//   fail-create                    creation fails with 0x80070005
+//   fail-create                    creation fails with 0x800401f0
 //   fail-local-policy              get_LocalPolicy fails with 0x800706d9
-//   fail-current-profile           get_CurrentProfile fails with 0x80004005
+//   fail-current-profile           get_CurrentProfile fails with 0x800706ba
 //   fail-authorized-applications   get_AuthorizedApplications fails with 0x8000ffff
-//   fail-enabled                   get_Enabled fails with 0x80070422
+//   fail-enabled                   get_Enabled fails with 0x800706be
 // Creation fails with 0x800700cb when the variable is missing and 0x80070057 when it names no mode,
 // so a test never mistakes a forgotten setting for an answer.
 inline constexpr wchar_t kFakeNetFwModeVariable[] = L"FAKE_NETFW_MODE";
