@@ -7,6 +7,7 @@
 // round gives what each step adds and the program's ratios to the floors, and their spread
 // (median and quartiles) is printed with the verdicts it supports.
 #include "bench/print.h"
+#include "support/processes.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
 #include "support/window_reader.h"
@@ -150,8 +151,7 @@ double TimeOneRun(const Program& program, HANDLE output)
     watch = {};
 
     const Clock::time_point start = Clock::now();
-    if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       nullptr, &startup, &started) == FALSE) {
+    if (StartProcess(path.c_str(), commandLine.data(), TRUE, nullptr, startup, started) == FALSE) {
         Print(stderr, "%ls: CreateProcessW failed, error %lu\n", program.fileName, GetLastError());
         return -1;
     }
