@@ -3,6 +3,8 @@
 # without installing anything on this machine:
 #   root/      a minimal Debian 12 (debootstrap) with i386 added and Wine's 32-bit loader beside
 #              the 64-bit one, an X server, the Hangul font, CTest and Python;
+#   root.img   a disk made from root/, which the emulated machine reads it from (over 9p every
+#              file a program opens costs a round trip: a shell took 0.7 s to start);
 #   kernel/    Debian's own kernel package, unpacked (its ia32 emulation is on), for machines
 #              whose kernel runs no 32-bit code;
 #   initrd.gz  busybox and the modules that reach the host's files over 9p and the prefix's disk.
@@ -50,6 +52,12 @@ if [ "$(cat "$root/.packages" 2>/dev/null)" != "${packages[*]}" ]; then
   step packages in_root apt-get install -y --no-install-recommends "${packages[@]}"
   step packages in_root apt-get clean
   echo "${packages[*]}" >"$root/.packages"
+fi
+
+if [ ! -e "$machine/root.img" ] || [ "$root/.packages" -nt "$machine/root.img" ]; then
+  rm -f "$machine/root.img" "$machine/root.img.new"
+  step disk mkfs.ext4 -q -F -d "$root" "$machine/root.img.new" 6G
+  mv "$machine/root.img.new" "$machine/root.img"
 fi
 
 # The kernel package that linux-image-amd64 stands for, fetched with the machine's own apt.

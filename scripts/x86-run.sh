@@ -16,7 +16,8 @@ if [ -n "${KIVO_X86_EMULATED:-}" ]; then
   echo "x86-run: KIVO_X86_EMULATED is set: entering the x86 root in an emulated machine" >&2
 elif chroot "$machine/root" /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   echo "x86-run: this kernel runs 32-bit code: entering the x86 root with chroot" >&2
-  exec unshare --mount --propagation private sh scripts/x86-enter.sh "" "$PWD" 1 "$@"
+  exec unshare --mount --propagation private sh scripts/x86-enter.sh "$machine/root" "$PWD" "$PWD" 1 \
+    "$@"
 else
   echo "x86-run: this kernel runs no 32-bit code: entering the x86 root in an emulated machine" >&2
 fi
@@ -29,7 +30,8 @@ rm -rf "$job"
 mkdir -p "$job"
 {
   echo '# Written by scripts/x86-run.sh; run by the emulated machine with the host root as $1.'
-  printf 'exec sh "$1"%q/scripts/x86-enter.sh "$1" %q 10' "$PWD" "$PWD"
+  echo 'mkdir -p /x86root && mount -t ext4 /dev/vda /x86root'
+  printf 'exec sh "$1"%q/scripts/x86-enter.sh /x86root "$1"%q %q 10' "$PWD" "$PWD" "$PWD"
   printf ' %q' "$@"
   echo
 } >"$job/job"
@@ -49,10 +51,14 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -
       # Software emulation: where /dev/kvm opens, a guest under it was seen never to print a
       # line. Without SMAP and SMEP: QEMU 7.2's emulation of them faults on the return with
       # which Wine's system-call dispatcher goes back to user code.
-      -accel tcg,thread=multi -cpu max,-smap,-smep -smp 2 -m 6144
+      -accel tcg,thread=multi -cpu Nehalem -smp 2 -m 6144
       -kernel "$kernel" -initrd "$machine/initrd.gz"
+      # The root's disk, its changes dropped at the end; the prefix's disk, kept.
+      -drive "file=$machine/root.img,format=raw,if=virtio,snapshot=on"
       -drive "file=$disk,format=raw,if=virtio"
-      -append "console=ttyS0 quiet panic=-1 kivo.job=$job"
+      # Nothing in this machine needs defending from side channels, and the defences slow every
+      # system call.
+      -append "console=ttyS0 quiet panic=-1 mitigations=off kivo.job=$job"
       # Without multidevs=remap, files of this machine's different file systems collide.
       -virtfs local,path=/,mount_tag=host,security_model=passthrough,multidevs=remap)
 if [ -t 0 ]; then
