@@ -31,6 +31,8 @@ mkdir -p "$job"
 {
   echo '# Written by scripts/x86-run.sh; run by the emulated machine with the host root as $1.'
   echo 'mkdir -p /x86root && mount -t ext4 /dev/vda /x86root'
+  # The terminal's kind, for a shell by hand; none for output to a file.
+  if [ -t 0 ]; then printf 'export TERM=%q\n' "${TERM:-dumb}"; else echo 'export TERM=dumb'; fi
   printf 'exec sh "$1"%q/scripts/x86-enter.sh /x86root "$1"%q %q 10' "$PWD" "$PWD" "$PWD"
   printf ' %q' "$@"
   echo
@@ -49,8 +51,8 @@ minutes=${KIVO_X86_MINUTES:-75}
 kernel=$(ls "$machine"/kernel/boot/vmlinuz-*)
 qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -no-reboot
       # Software emulation: where /dev/kvm opens, a guest under it was seen never to print a
-      # line. Without SMAP and SMEP: QEMU 7.2's emulation of them faults on the return with
-      # which Wine's system-call dispatcher goes back to user code.
+      # line. A Nehalem has no AVX, which QEMU 7.2 emulates slowly and glibc would pick, nor
+      # SMAP, whose emulation faults on the return of Wine's system-call dispatcher.
       -accel tcg,thread=multi -cpu Nehalem -smp 2 -m 6144
       -kernel "$kernel" -initrd "$machine/initrd.gz"
       # The root's disk, its changes dropped at the end; the prefix's disk, kept.
