@@ -188,15 +188,19 @@ TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
             // Wine paints no minimised window without a window manager: the test asks for the
             // painting itself.
             DWORD_PTR result = 0;
-            ASSERT_NE(SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, Deadline(5000), &result), 0);
+            ASSERT_NE(
+                SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, Deadline(5000), &result),
+                0);
             std::string drawn;
-            (void)WaitUntil([&] {
-                for (const std::string& line : log.Lines()) {
-                    if (StartsWith(line, "icon "))
-                        drawn = line;
-                }
-                return !drawn.empty();
-            }, 5000);
+            (void)WaitUntil(
+                [&] {
+                    for (const std::string& line : log.Lines()) {
+                        if (StartsWith(line, "icon "))
+                            drawn = line;
+                    }
+                    return !drawn.empty();
+                },
+                5000);
             int x = 0;
             int y = 0;
             int same = 0;

@@ -56,7 +56,8 @@ TEST(FakeNetFwRegistrationTest, HealsWhatAKilledRunLeft)
                                nullptr, &startup, &started));
     const UniqueKernelHandle process(started.hProcess);
     const UniqueKernelHandle thread(started.hThread);
-    ASSERT_EQ(WaitForSingleObject(held.get(), Deadline(30000)), WAIT_OBJECT_0) << "the copy did not register";
+    ASSERT_EQ(WaitForSingleObject(held.get(), Deadline(30000)), WAIT_OBJECT_0)
+        << "the copy did not register";
     TerminateProcess(process.get(), 1);
     WaitForSingleObject(process.get(), INFINITE);
     ASSERT_NE(Registration().find("fake_netfw.dll"), std::string::npos)
