@@ -7,7 +7,10 @@
 
 start_xserver() {
   local number=90
-  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+  # The socket list too: an X server in another /tmp (the x86 root's, entered with chroot) holds
+  # its abstract socket in this machine's list, which clients try first.
+  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] ||
+        grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null; do
     number=$((number + 1))
   done
   Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
