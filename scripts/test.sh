@@ -32,7 +32,8 @@ x86_suite() {
   key=$( { find build/x86/bin -type f -print0 | sort -z | xargs -0 sha256sum
            find build/x86 -name CTestTestfile.cmake -print0 | sort -z | xargs -0 cat
            cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/xserver.sh \
-               scripts/x86-*.sh scripts/x86-init build/x86-machine/root/var/lib/dpkg/status
+               scripts/x86-*.sh scripts/x86-init
+           chroot build/x86-machine/root dpkg-query -W
            ls build/x86-machine/kernel/boot; } | sha256sum | cut -c1-64)
   if [ -e "build/x86-verdicts/$key" ]; then
     echo "x86 suite: passed before with exactly these programs and this root (verdict $key):" \

@@ -10,7 +10,7 @@ own_xserver "$prefix"
 factor=${KIVO_TIMEOUT_FACTOR:-1}
 # The first test's discovery would not wait for a new prefix (minutes in emulation), nor the
 # first test for Wine's services.
-time_start=$SECONDS
+start=$SECONDS
 cmake/wine-run "$prefix" cmd.exe /c exit
-echo "x86-suite: Wine ready in $((SECONDS - time_start)) s" >&2
+echo "x86-suite: Wine ready in $((SECONDS - start)) s" >&2
 ctest --preset x86 --timeout $((180 * factor)) "$@"
