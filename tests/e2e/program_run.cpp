@@ -2,14 +2,13 @@
 
 #include "support/prefix_fixtures.h"
 #include "support/processes.h"
+#include "support/shared_files.h"
 #include "support/test_handles.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -102,8 +101,7 @@ testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
 
 std::string ProgramRun::Output() const
 {
-    std::ifstream file(std::filesystem::path(m_outputPath), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadSharedFile(m_outputPath);
 }
 
 ScopedVariable::ScopedVariable(const wchar_t* name, const std::wstring& value) : m_name(name)
@@ -130,7 +128,7 @@ ScopedLogFile::~ScopedLogFile()
 std::vector<std::string> ScopedLogFile::Lines() const
 {
     std::vector<std::string> lines;
-    std::ifstream file{std::filesystem::path(m_path)};
+    std::istringstream file(ReadSharedFile(m_path));
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);
     return lines;

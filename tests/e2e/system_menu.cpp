@@ -1,14 +1,12 @@
 #include "e2e/system_menu.h"
 
+#include "support/shared_files.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -63,9 +61,7 @@ std::wstring ReadReport(const std::wstring& path)
         ADD_FAILURE() << "the DLL wrote no report: it did not load into the program";
         return {};
     }
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    file.close();
+    const std::string bytes = ReadSharedFile(path);
     DeleteFileW(path.c_str());
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
                         bytes.size() / sizeof(wchar_t));
