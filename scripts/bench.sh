@@ -5,8 +5,8 @@
 # prints figures and judges the goals; a missed goal is reported, not an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/xserver.sh
-. scripts/configure.sh
+. scripts/lib/xserver.sh
+. scripts/lib/configure.sh
 
 scripts/deps.sh
 
@@ -24,7 +24,7 @@ fi
 echo "  imports:"
 x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: /    /p'
 # Among its checks: that every import is a DLL of Windows itself.
-scripts/check-binary.sh x86 "$program" || true
+scripts/lib/check-binary.sh x86 "$program" || true
 echo
 
 configure x64

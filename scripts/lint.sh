@@ -7,7 +7,7 @@
 # unit, named by a hash of all of those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/configure.sh
+. scripts/lib/configure.sh
 scripts/deps.sh
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')

@@ -5,12 +5,12 @@
 #   KivoWebLauncherManager-VERSION.debug  the program's debug information, from the same link
 #   SHA256SUMS                            the checksums of both
 # VERSION is the one in src/app/version.h. With KIVO_SIGN_PKCS12 and KIVO_SIGN_PASSWORD set, the
-# program in the zip is signed with Authenticode (scripts/sign.sh; KIVO_SIGN_TIMESTAMP_URL adds a
+# program in the zip is signed with Authenticode (scripts/lib/sign.sh; KIVO_SIGN_TIMESTAMP_URL adds a
 # time stamp). Unsigned, every file of dist/ is byte-identical from one release of a commit to
 # the next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/debuglink.sh
+. scripts/lib/debuglink.sh
 fail() { echo "release: $*" >&2; exit 1; }
 
 scripts/deps.sh
@@ -42,11 +42,11 @@ fi
 
 tree=build/release
 rm -rf "$tree" dist
-# The program alone: its bytes do not depend on the tests (scripts/check-reproducible.sh).
+# The program alone: its bytes do not depend on the tests (scripts/lib/check-reproducible.sh).
 cmake --preset x86 -B "$tree" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$tree" --target KivoWebLauncherManager >/dev/null
 program=$tree/bin/KivoWebLauncherManager.exe
-scripts/check-binary.sh x86 "$program" >/dev/null
+scripts/lib/check-binary.sh x86 "$program" >/dev/null
 size=$(stat -c %s "$program")
 [ "$size" -le $((96 * 1024)) ] || fail "$program is $size bytes, more than 96 KiB"
 debug_file=$(debuglink_name "$program")
@@ -56,13 +56,13 @@ debug_file=$(debuglink_name "$program")
 package=$tree/package
 mkdir -p "$package" dist
 if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
-  scripts/sign.sh "$program" "$package/KivoWebLauncherManager.exe"
+  scripts/lib/sign.sh "$program" "$package/KivoWebLauncherManager.exe"
 else
   cp "$program" "$package/KivoWebLauncherManager.exe"
 fi
 sed "s/@VERSION@/$version/g" docs/readme-for-technicians.md > "$tree/README.md"
-scripts/markdown-to-text.py "$tree/README.md" "$package/README.txt"
-scripts/markdown-to-text.py docs/checks.md "$package/CHECKS.txt"
+scripts/lib/markdown-to-text.py "$tree/README.md" "$package/README.txt"
+scripts/lib/markdown-to-text.py docs/checks.md "$package/CHECKS.txt"
 
 # The zip's entries carry the time of the commit, so the zip depends on nothing but the commit.
 epoch=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)

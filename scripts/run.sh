@@ -5,8 +5,8 @@
 # build/x64/screenshot.png, and the dialog is closed. --print does the same on the display given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/xserver.sh
-. scripts/configure.sh
+. scripts/lib/xserver.sh
+. scripts/lib/configure.sh
 
 scripts/deps.sh
 configure x64

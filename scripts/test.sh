@@ -7,23 +7,24 @@
 # nothing it runs has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/xserver.sh
-. scripts/configure.sh
+. scripts/lib/xserver.sh
+. scripts/lib/configure.sh
 
 scripts/deps.sh
 mkdir -p build
 # The x86 root is minutes of downloading the first time: made while the x86 tree builds.
-scripts/x86-root.sh >build/x86-root.log 2>&1 &
+scripts/lib/x86-root.sh >build/x86-root.log 2>&1 &
 root_maker=$!
 
 configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x86
-scripts/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
-scripts/check-reproducible.sh
+scripts/lib/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
+scripts/lib/check-reproducible.sh
 if ! wait "$root_maker"; then
   cat build/x86-root.log >&2
   exit 1
 fi
+scripts/lib/check-x86-enter.sh
 
 # A pass of the x86 suite holds for exactly what it ran: its programs and the shipped file, what
 # CTest starts them with, the root's packages, the kernel and the runner.
@@ -31,8 +32,8 @@ x86_suite() {
   local key start
   key=$( { find build/x86/bin -type f -print0 | sort -z | xargs -0 sha256sum
            find build/x86 -name CTestTestfile.cmake -print0 | sort -z | xargs -0 cat
-           cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/xserver.sh \
-               scripts/x86-*.sh scripts/x86-init
+           cat CMakePresets.json cmake/wine-run tests/nowrite/nowrite_test.py scripts/lib/xserver.sh \
+               scripts/x86-*.sh scripts/lib/x86-*
            chroot build/x86-machine/root dpkg-query -W
            ls build/x86-machine/kernel/boot; } | sha256sum | cut -c1-64)
   if [ -e "build/x86-verdicts/$key" ]; then
@@ -52,7 +53,7 @@ x86_suite() {
 }
 configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
-scripts/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
+scripts/lib/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
 # In an emulated machine the x86 suite takes many minutes: it runs while the rest goes on, and its
 # output is shown when it ends. It starts once every build has succeeded, so that no build failure
@@ -69,7 +70,7 @@ WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 own_xserver "$prefix"
 ctest --preset x64 || failed+=("the x64 suite")
 
-scripts/check-signing.sh || failed+=("the signing check")
+scripts/lib/check-signing.sh || failed+=("the signing check")
 # A look at the running dialog, saved as build/x64/screenshot.png.
 scripts/run.sh --print || failed+=("the run command")
 # After a failure too, so that the units it finds clean are not checked again next time.

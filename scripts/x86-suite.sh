@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The x86 suite, run inside the x86 root (scripts/x86-run.sh scripts/x86-suite.sh [CTEST ARGS...]):
-# an X server of its own, the x86 tree's prefix made once and kept, then CTest with the arguments
-# given.
+# an X server of its own, the x86 tree's prefixes, of 64-bit and of 32-bit Windows, made once and
+# kept, then CTest with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/xserver.sh
-prefix=$PWD/build/x86/wineprefix
-own_xserver "$prefix"
+. scripts/lib/xserver.sh
+prefixes=("$PWD/build/x86/wineprefix" "$PWD/build/x86/wineprefix-win32")
+own_xserver "${prefixes[@]}"
 factor=${KIVO_TIMEOUT_FACTOR:-1}
 # The first test's discovery would not wait for a new prefix (minutes in emulation), nor the
 # first test for Wine's services.
-start=$SECONDS
-cmake/wine-run "$prefix" cmd.exe /c exit
-echo "x86-suite: Wine ready in $((SECONDS - start)) s" >&2
+for prefix in "${prefixes[@]}"; do
+  start=$SECONDS
+  cmake/wine-run "$prefix" cmd.exe /c exit
+  echo "x86-suite: $(basename "$prefix") ready in $((SECONDS - start)) s" >&2
+done
 ctest --preset x86 --timeout $((180 * factor)) "$@"

@@ -7,19 +7,26 @@
 set -e
 root=$1 folder=$2 project=$3 factor=$4
 shift 4
-mkdir -p "$root$project"
-mount -o bind "$folder" "$root$project"
-# Wine keeps each prefix's server socket under /tmp, which a 9p folder cannot hold.
+# The root's own folders first: Wine keeps each prefix's server socket under /tmp, which a 9p
+# folder cannot hold, and a tmpfs mounted there after the project would hide a project under /tmp.
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount -o rbind /dev "$root/dev"
-# The emulated machine's disk holds the x86 tree's prefix: over 9p, Wine's thousands of small files
-# take many minutes to write.
-if [ -b /dev/vdb ]; then
-  mkdir -p "$root$project/build/x86/wineprefix"
-  mount -t ext4 /dev/vdb "$root$project/build/x86/wineprefix"
+mkdir -p "$root$project"
+mount -o rbind "$folder" "$root$project"
+if [ ! -e "$root$project/scripts/x86-suite.sh" ]; then
+  echo "x86-enter: the project is not seen at $project in the root" >&2
+  exit 1
 fi
+# The emulated machine's disks hold the x86 tree's prefixes: over 9p, Wine's thousands of small
+# files take many minutes to write.
+for disk in /dev/vdb:wineprefix /dev/vdc:wineprefix-win32; do
+  if [ -b "${disk%%:*}" ]; then
+    mkdir -p "$root$project/build/x86/${disk#*:}"
+    mount -t ext4 "${disk%%:*}" "$root$project/build/x86/${disk#*:}"
+  fi
+done
 exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 TERM="${TERM:-dumb}" KIVO_TIMEOUT_FACTOR="$factor" \
   /bin/sh -c 'cd "$0" && exec "$@"' "$project" "$@"

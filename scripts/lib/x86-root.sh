@@ -11,7 +11,7 @@
 # Each step is kept once done; a second run checks its stamps and takes a second. A failed step
 # says which it was, where its log is, and exits non-zero.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 machine=$PWD/build/x86-machine
 root=$machine/root
 packages=(wine wine64 wine32:i386 xvfb fonts-nanum fonts-wine fontconfig cmake python3 procps)
@@ -71,13 +71,13 @@ if [ ! -e "$machine/kernel/.ready" ]; then
   touch "$machine/kernel/.ready"
 fi
 
-if [ ! -e "$machine/initrd.gz" ] || [ scripts/x86-init -nt "$machine/initrd.gz" ] ||
-   [ scripts/x86-root.sh -nt "$machine/initrd.gz" ]; then
+if [ ! -e "$machine/initrd.gz" ] || [ scripts/lib/x86-init -nt "$machine/initrd.gz" ] ||
+   [ scripts/lib/x86-root.sh -nt "$machine/initrd.gz" ]; then
   initrd=$machine/initrd
   rm -rf "$initrd"
   mkdir -p "$initrd/bin" "$initrd/modules"
   cp /bin/busybox "$initrd/bin/busybox"
-  cp scripts/x86-init "$initrd/init"
+  cp scripts/lib/x86-init "$initrd/init"
   # Each after those it depends on; the init script loads them in this order.
   for module in virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci \
                 netfs fscache 9pnet 9pnet_virtio 9p \

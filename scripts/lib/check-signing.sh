@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Signs copies of the built programs the way a release does (scripts/sign.sh), with a throw-away
+# Signs copies of the built programs the way a release does (scripts/lib/sign.sh), with a throw-away
 # certificate made here, and checks that each signature verifies, that a changed byte breaks it,
 # that removing it gives back the unsigned program, and that a signed program still runs under
 # wine64: it shows its dialog with its five rows and prints its firewall line, then is closed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/xserver.sh
+cd "$(dirname "$0")/../.."
+. scripts/lib/xserver.sh
 
 work=build/signing
 rm -rf "$work"
@@ -26,7 +26,7 @@ sign_and_verify() {
   local unsigned=$1 signed=$2
   [ -f "$unsigned" ] || fail "$unsigned is not built"
   mkdir -p "$(dirname "$signed")"
-  scripts/sign.sh "$unsigned" "$signed" >/dev/null
+  scripts/lib/sign.sh "$unsigned" "$signed" >/dev/null
   osslsigncode verify -in "$signed" -CAfile "$work/cert.pem" >"$signed.verify" 2>&1 ||
     fail "the signature of $signed does not verify (see $signed.verify)"
 

@@ -3,8 +3,8 @@
 # program and its debug file come out byte-identical: nothing of the build's time or place may
 # end up in either.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-. scripts/debuglink.sh
+cd "$(dirname "$0")/../.."
+. scripts/lib/debuglink.sh
 # Configured without the tests: the program must not depend on them either.
 cmake --preset x86 -B build/x86-again -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/x86-again --target KivoWebLauncherManager >/dev/null
