@@ -215,9 +215,50 @@ TEST(StatusList, HasTwoColumnsAndCheckBoxes)
 }
 
 #ifndef _WIN64
+namespace {
+
+// The launcher and the companion installed where the placement says, with its companion folder.
+struct Installed {
+    Installed(const std::wstring& programFiles, REGSAM registryView)
+        : launcher(programFiles), companionKey(registryView)
+    {
+        const std::wstring& folder = companionFolder.path();
+        companionKey.WriteInstallDirectory(
+            REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    }
+
+    LauncherInstalled launcher;
+    ScopedFolder companionFolder{TempPath(L"Pellum")};
+    ScopedCompanionKey companionKey;
+};
+
+// One run of the program: the rows it shows, and what it wrote to standard output.
+struct ReadRun {
+    std::vector<ListRow> rows;
+    std::string output;
+};
+
+ReadRun RunAndRead()
+{
+    ProgramRun run;
+    EXPECT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    if (!dialog) {
+        ADD_FAILURE() << "the dialog did not show";
+        return {};
+    }
+    ReadRun read{ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), {}};
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+    read.output = run.Output();
+    return read;
+}
+
+} // namespace
+
 // The shipped program is 32-bit: on 64-bit Windows it sees the Program Files folder and registry
 // view of 32-bit programs, and nothing of a launcher and companion installed in the 64-bit ones.
-TEST(StatusList, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitProgramsAre)
+TEST(StatusListOn64BitWindows, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitProgramsAre)
 {
     const std::wstring programFiles32 = ProgramFilesFolder();
     const std::wstring programFiles64 = NativeProgramFilesFolder();
@@ -234,28 +275,40 @@ TEST(StatusList, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitProgramsAre)
     };
     for (const auto& placement : placements) {
         SCOPED_TRACE(placement.name);
-        const LauncherInstalled launcher(placement.programFiles);
-        const ScopedFolder companionFolder(TempPath(L"Pellum"));
-        const ScopedCompanionKey companionKey(placement.registryView);
-        const std::wstring& folder = companionFolder.path();
-        companionKey.WriteInstallDirectory(
-            REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-
-        ProgramRun run;
-        ASSERT_TRUE(run.Started());
-        const HWND dialog = run.WaitForMainDialog();
-        ASSERT_TRUE(dialog) << "the dialog did not show";
-        const std::vector<ListRow> rows = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
-        ClickButton(dialog, IDOK);
-        ASSERT_TRUE(run.Ends());
-        ASSERT_EQ(rows.size(), std::size(kRowTexts));
+        const Installed installed(placement.programFiles, placement.registryView);
+        const ReadRun read = RunAndRead();
+        ASSERT_EQ(read.rows.size(), std::size(kRowTexts));
         const UINT expected = placement.installed ? kTicked : kUnticked;
-        EXPECT_EQ(rows[2].checkState, expected) << "launcher files";
-        EXPECT_EQ(rows[4].checkState, expected) << "companion";
+        EXPECT_EQ(read.rows[2].checkState, expected) << "launcher files";
+        EXPECT_EQ(read.rows[4].checkState, expected) << "companion";
         // Wine's own firewall objects list no path; the line names the launcher where a 32-bit
         // program looks for it.
-        EXPECT_EQ(run.Output(),
+        EXPECT_EQ(read.output,
                   "Authorized application " + LauncherPath() + " is disabled in the firewall.\r\n");
     }
+}
+
+// On 32-bit Windows there is one Program Files folder and one registry view, with no
+// WOW6432Node: the launcher and the companion installed there are found.
+TEST(StatusListOn32BitWindows, FindsTheLauncherAndCompanionInTheOnlyProgramFilesAndRegistryView)
+{
+    BOOL wow64 = TRUE;
+    ASSERT_NE(IsWow64Process(GetCurrentProcess(), &wow64), FALSE);
+    ASSERT_EQ(wow64, FALSE) << "not a 32-bit Windows";
+    ASSERT_TRUE(NativeProgramFilesFolder().empty());
+    ASSERT_EQ(Utf8(ProgramFilesFolder()), "C:\\Program Files");
+
+    const Installed installed(ProgramFilesFolder(), 0);
+    UniqueRegKey redirected;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node", 0, KEY_READ,
+                            redirected.put()),
+              ERROR_SUCCESS)
+        << "a WOW6432Node key on 32-bit Windows";
+    const ReadRun read = RunAndRead();
+    ASSERT_EQ(read.rows.size(), std::size(kRowTexts));
+    EXPECT_EQ(read.rows[2].checkState, kTicked) << "launcher files";
+    EXPECT_EQ(read.rows[4].checkState, kTicked) << "companion";
+    EXPECT_EQ(read.output, "Authorized application C:\\Program Files\\Tolvek\\KivoWebLauncher\\"
+                           "KivoWebLauncher.exe is disabled in the firewall.\r\n");
 }
 #endif
