@@ -9,10 +9,15 @@ prefixes=("$PWD/build/x86/wineprefix" "$PWD/build/x86/wineprefix-win32")
 own_xserver "${prefixes[@]}"
 factor=${KIVO_TIMEOUT_FACTOR:-1}
 # The first test's discovery would not wait for a new prefix (minutes in emulation), nor the
-# first test for Wine's services.
+# first test for Wine's services. The two are made side by side: each has a server of its own.
+start=$SECONDS
+makers=()
 for prefix in "${prefixes[@]}"; do
-  start=$SECONDS
-  cmake/wine-run "$prefix" cmd.exe /c exit
-  echo "x86-suite: $(basename "$prefix") ready in $((SECONDS - start)) s" >&2
+  cmake/wine-run "$prefix" cmd.exe /c exit &
+  makers+=($!)
 done
+for maker in "${makers[@]}"; do
+  wait "$maker"
+done
+echo "x86-suite: Wine ready in both prefixes in $((SECONDS - start)) s" >&2
 ctest --preset x86 --timeout $((180 * factor)) "$@"

@@ -186,10 +186,12 @@ def is_32_bit(program):
 
 
 def program_files(hives, program):
-    # The native view of the registry names both folders: a 64-bit program's, and the one a
-    # 32-bit program sees.
-    key = hives["system.reg"][1][r"Software\\Microsoft\\Windows\\CurrentVersion"]
-    name = '"ProgramFilesDir (x86)"' if is_32_bit(program) else '"ProgramFilesDir"'
+    # On 64-bit Windows the native view of the registry names both folders: a 64-bit program's, and
+    # the one a 32-bit program sees. On 32-bit Windows (a prefix made as win32) there is one.
+    header, keys = hives["system.reg"]
+    key = keys[r"Software\\Microsoft\\Windows\\CurrentVersion"]
+    wow64 = is_32_bit(program) and "#arch=win64" in header
+    name = '"ProgramFilesDir (x86)"' if wow64 else '"ProgramFilesDir"'
     return readable(key["values"][name].strip('"'))
 
 
