@@ -4,10 +4,10 @@
 #   scripts/x86-run.sh COMMAND [ARGS...]      e.g. scripts/x86-run.sh scripts/x86-suite.sh
 # Where this machine's kernel runs 32-bit code, the root is entered with chroot. Elsewhere it is
 # entered in an emulated machine: QEMU booting Debian's own kernel (whose ia32 emulation is on),
-# which sees the project's folder over 9p, and may write only to its build folder;
-# KIVO_X86_EMULATED=1 takes that way everywhere. Exits
-# with the command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75
-# unless set) is ended, and that is a failure.
+# which sees the project's folder over 9p and may write only to its build folder;
+# KIVO_X86_EMULATED=1 takes that way everywhere. Exits with the command's status. An emulated
+# machine still running after KIVO_X86_MINUTES minutes (75 unless set) is ended, and that is a
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/lib/x86-root.sh
@@ -66,8 +66,9 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -
       # SMAP, whose emulation faults on the return of Wine's system-call dispatcher.
       -accel tcg,thread=multi -cpu Nehalem -smp 2 -m 6144
       -kernel "$kernel" -initrd "$machine/initrd.gz"
-      # The root's disk, its changes dropped at the end; the prefixes' disks, kept.
-      -drive "file=$machine/root.img,format=raw,if=virtio,snapshot=on"
+      # The root's disk, its changes dropped at the end; the prefixes' disks, kept. Named from
+      # the project's folder: a comma in its path would end the option.
+      -drive "file=build/x86-machine/root.img,format=raw,if=virtio,snapshot=on"
       "${disks[@]}"
       # Nothing in this machine needs defending from side channels, and the defences slow every
       # system call.
