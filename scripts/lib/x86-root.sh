@@ -42,7 +42,14 @@ in_root() {
 
 if [ ! -e "$root/.bootstrapped" ]; then
   rm -rf "$root" "$machine/debootstrap.log"
-  step debootstrap debootstrap --variant=minbase bookworm "$root" "$archive"
+  # debootstrap does not quote its target everywhere: in a folder whose path has a space, it made
+  # a root without its /lib64 link, where nothing starts. It is given a link without one.
+  mkdir -p "$root"
+  target=$(mktemp -u /tmp/kivo-x86-root.XXXXXX)
+  ln -s "$root" "$target"
+  trap 'rm -f "$target"' EXIT
+  step debootstrap debootstrap --variant=minbase bookworm "$target" "$archive"
+  rm "$target"
   touch "$root/.bootstrapped"
 fi
 
