@@ -49,6 +49,15 @@ void WriteLine(const wchar_t* format, ...)
     fflush(stdout);
 }
 
+// A success that hands back no object counts as a failure with E_POINTER: a broken firewall
+// product, or a stand-in registered for the manager's class, may answer so, and nothing null may
+// be called. The object is taken by reference, so it is read after the call has filled it.
+template <typename Object>
+[[nodiscard]] HRESULT Obtained(HRESULT result, const Object& object)
+{
+    return SUCCEEDED(result) && !object ? E_POINTER : result;
+}
+
 } // namespace
 
 HRESULT GetFirewallProfile(INetFwProfile** profile)
@@ -64,12 +73,12 @@ HRESULT GetFirewallProfile(INetFwProfile** profile)
         WriteLine(L"CoCreateInstance failed: 0x%08lx\n", result);
         return result;
     }
-    result = manager->get_LocalPolicy(policy.ReleaseAndGetAddressOf());
+    result = Obtained(manager->get_LocalPolicy(policy.ReleaseAndGetAddressOf()), policy);
     if (FAILED(result)) {
         WriteLine(L"get_LocalPolicy failed: 0x%08lx\n", result);
         return result;
     }
-    result = policy->get_CurrentProfile(profile);
+    result = Obtained(policy->get_CurrentProfile(profile), *profile);
     if (FAILED(result))
         WriteLine(L"get_CurrentProfile failed: 0x%08lx\n", result);
     return result;
@@ -85,7 +94,8 @@ HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePa
     ComPtr<INetFwAuthorizedApplication> application;
     UniqueBstr path;
 
-    HRESULT result = profile->get_AuthorizedApplications(applications.ReleaseAndGetAddressOf());
+    HRESULT result = Obtained(
+        profile->get_AuthorizedApplications(applications.ReleaseAndGetAddressOf()), applications);
     if (FAILED(result)) {
         WriteLine(L"get_AuthorizedApplications failed: 0x%08lx\n", result);
         return result;
@@ -95,8 +105,10 @@ HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePa
         WriteLine(L"SysAllocString failed: 0x%08lx\n", E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
-    // Whatever Item fails with, the path is taken as not listed: that is an answer, not an error.
-    if (FAILED(applications->Item(path.get(), application.ReleaseAndGetAddressOf()))) {
+    // Whatever Item fails with, and an application it does not hand back, the path is taken as
+    // not listed: that is an answer, not an error.
+    if (FAILED(Obtained(applications->Item(path.get(), application.ReleaseAndGetAddressOf()),
+                        application))) {
         WriteLine(kDisabledLine, imagePath);
         return S_OK;
     }
