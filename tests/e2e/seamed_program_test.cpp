@@ -123,16 +123,24 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
     const InstalledMachine machine;
     std::vector<std::string> whole;
     std::vector<ListRow> finished;
+    std::string probeLine; // flushed before the dialog shows
     {
         const SeamLog log;
         RunAndClose(
-            [&](const ProgramRun&, HWND dialog) {
+            [&](const ProgramRun& run, HWND dialog) {
                 finished = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
+                probeLine = run.Output();
             },
             kSeamedProgram);
         whole = log.Lines();
     }
     ASSERT_EQ(finished.size(), 5u);
+    // Where memory ran out while the launcher's path was built, the probe looks up the empty text.
+    const std::string launcherPath =
+        Utf8(machine.launcher.installFolder() + L"\\KivoWebLauncher.exe");
+    const size_t pathAt = probeLine.find(launcherPath);
+    ASSERT_NE(pathAt, std::string::npos) << probeLine;
+    const std::string lineWithoutPath = std::string(probeLine).erase(pathAt, launcherPath.size());
     std::vector<size_t> allocations; // where each allocation is in the whole run's log
     for (size_t line = 0; line < whole.size(); ++line) {
         if (StartsWith(whole[line], "allocation "))
@@ -146,8 +154,10 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
         const int stoppedAt = RowAt(whole, allocations[n - 1]);
         const ScopedVariable failing(L"KIVO_FAIL_ALLOCATION", std::to_wstring(n));
         const SeamLog log;
+        std::string output;
         RunAndClose(
-            [&](const ProgramRun&, HWND dialog) {
+            [&](const ProgramRun& run, HWND dialog) {
+                output = run.Output();
                 // The rows before keep what they were given; the rest only their labels.
                 std::vector<ListRow> expected = finished;
                 for (size_t row = static_cast<size_t>(stoppedAt); row < expected.size(); ++row)
@@ -168,6 +178,11 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
         // No probe of a later row was asked once memory had run out.
         for (const std::string& call : ProbeCalls({failed, lines.end()}))
             EXPECT_LE(RowOfCall(call, machine.launcher.installFolder()), stoppedAt) << call;
+        // Exactly one complete line wherever the firewall probe ran, and none where it did not.
+        if (std::find(lines.begin(), lines.end(), "firewall") == lines.end())
+            EXPECT_EQ(output, "");
+        else
+            EXPECT_EQ(output, stoppedAt == 1 ? lineWithoutPath : probeLine);
     }
 }
 
