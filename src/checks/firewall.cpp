@@ -2,13 +2,13 @@
 // authorised applications say whether an image path is listed and enabled.
 #include "checks/firewall.h"
 
-#include "framework/cstringt.h"
 #include "framework/unique_resource.h"
 
 #include <wrl/client.h>
 
-#include <cstdarg>
 #include <cstdio>
+#include <cwchar>
+#include <iterator>
 
 // <netfw.h> declares these, but MinGW-w64's import libraries do not define them.
 extern "C" const CLSID CLSID_NetFwMgr = {
@@ -20,23 +20,18 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr wchar_t kDisabledLine[] = L"Authorized application %lS is disabled in the firewall.\n";
+// The diagnostic lines go out as UTF-8, so that no character of a path is lost, and nothing here
+// needs the heap, so that the line is written whatever memory holds. Each line is flushed whole,
+// so that it is complete even when the process ends right after.
 
-// One diagnostic line, as UTF-8 so that no character of a path is lost, written whole and flushed
-// so that it is complete even when the process ends right after. It is converted in pieces
-// through a fixed buffer, none ending between the two halves of a surrogate pair.
-void WriteLine(const wchar_t* format, ...)
+// Converted in pieces through a fixed buffer, none ending between the two halves of a surrogate
+// pair, so that a path of any length fits.
+void Write(const wchar_t* text)
 {
-    CStringT line;
-    va_list args;
-    va_start(args, format);
-    line.FormatV(format, args);
-    va_end(args);
-
     constexpr int kPieceUnits = 256;
     char bytes[kPieceUnits * 3]; // at most three bytes a unit
-    const wchar_t* rest = line;
-    for (int left = line.GetLength(); left > 0;) {
+    const wchar_t* rest = text;
+    for (auto left = static_cast<int>(wcslen(text)); left > 0;) {
         int piece = left < kPieceUnits ? left : kPieceUnits;
         if (piece < left && IS_HIGH_SURROGATE(rest[piece - 1]))
             --piece;
@@ -46,7 +41,32 @@ void WriteLine(const wchar_t* format, ...)
         rest += piece;
         left -= piece;
     }
+}
+
+void WriteFailureLine(const wchar_t* call, HRESULT result)
+{
+    wchar_t line[64]; // the longest, with "get_AuthorizedApplications", takes 46 and the zero
+    _snwprintf(line, std::size(line), L"%ls failed: 0x%08lx\n", call,
+               static_cast<unsigned long>(result));
+    Write(line);
     fflush(stdout);
+}
+
+void WriteAuthorizationLine(const wchar_t* imagePath, bool enabled)
+{
+    Write(L"Authorized application ");
+    Write(imagePath);
+    Write(enabled ? L" is enabled in the firewall.\n" : L" is disabled in the firewall.\n");
+    fflush(stdout);
+}
+
+// A success that hands back no object counts as a failure with E_POINTER: a broken firewall
+// product, or a stand-in registered for the manager's class, may answer so, and nothing null may
+// be called. The object is taken by reference, so it is read after the call has filled it.
+template <typename Object>
+[[nodiscard]] HRESULT Obtained(HRESULT result, const Object& object)
+{
+    return SUCCEEDED(result) && !object ? E_POINTER : result;
 }
 
 } // namespace
@@ -61,17 +81,17 @@ HRESULT GetFirewallProfile(INetFwProfile** profile)
     HRESULT result = CoCreateInstance(CLSID_NetFwMgr, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwMgr,
                                       reinterpret_cast<void**>(manager.ReleaseAndGetAddressOf()));
     if (FAILED(result)) {
-        WriteLine(L"CoCreateInstance failed: 0x%08lx\n", result);
+        WriteFailureLine(L"CoCreateInstance", result);
         return result;
     }
-    result = manager->get_LocalPolicy(policy.ReleaseAndGetAddressOf());
+    result = Obtained(manager->get_LocalPolicy(policy.ReleaseAndGetAddressOf()), policy);
     if (FAILED(result)) {
-        WriteLine(L"get_LocalPolicy failed: 0x%08lx\n", result);
+        WriteFailureLine(L"get_LocalPolicy", result);
         return result;
     }
-    result = policy->get_CurrentProfile(profile);
+    result = Obtained(policy->get_CurrentProfile(profile), *profile);
     if (FAILED(result))
-        WriteLine(L"get_CurrentProfile failed: 0x%08lx\n", result);
+        WriteFailureLine(L"get_CurrentProfile", result);
     return result;
 }
 
@@ -85,33 +105,33 @@ HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePa
     ComPtr<INetFwAuthorizedApplication> application;
     UniqueBstr path;
 
-    HRESULT result = profile->get_AuthorizedApplications(applications.ReleaseAndGetAddressOf());
+    HRESULT result = Obtained(
+        profile->get_AuthorizedApplications(applications.ReleaseAndGetAddressOf()), applications);
     if (FAILED(result)) {
-        WriteLine(L"get_AuthorizedApplications failed: 0x%08lx\n", result);
+        WriteFailureLine(L"get_AuthorizedApplications", result);
         return result;
     }
     path.reset(SysAllocString(imagePath));
     if (!path) {
-        WriteLine(L"SysAllocString failed: 0x%08lx\n", E_OUTOFMEMORY);
+        WriteFailureLine(L"SysAllocString", E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
-    // Whatever Item fails with, the path is taken as not listed: that is an answer, not an error.
-    if (FAILED(applications->Item(path.get(), application.ReleaseAndGetAddressOf()))) {
-        WriteLine(kDisabledLine, imagePath);
+    // Whatever Item fails with, and an application it does not hand back, the path is taken as
+    // not listed: that is an answer, not an error.
+    if (FAILED(Obtained(applications->Item(path.get(), application.ReleaseAndGetAddressOf()),
+                        application))) {
+        WriteAuthorizationLine(imagePath, false);
         return S_OK;
     }
     VARIANT_BOOL enabled = VARIANT_FALSE;
     result = application->get_Enabled(&enabled);
     if (FAILED(result)) {
-        WriteLine(L"get_Enabled failed: 0x%08lx\n", result);
+        WriteFailureLine(L"get_Enabled", result);
         return result;
     }
     // Any non-zero value counts, not only VARIANT_TRUE.
-    if (enabled != VARIANT_FALSE) {
-        *authorized = 1;
-        WriteLine(L"Authorized application %lS is enabled in the firewall.\n", imagePath);
-    } else {
-        WriteLine(kDisabledLine, imagePath);
-    }
+    const bool isEnabled = enabled != VARIANT_FALSE;
+    *authorized = isEnabled ? 1 : 0;
+    WriteAuthorizationLine(imagePath, isEnabled);
     return result;
 }

@@ -41,8 +41,8 @@ void WriteSentence(CListCtrl& list, StatusRow row, const wchar_t* sentence)
 }
 
 // Whether memory ran out, since the sequence began, while a probe built its texts (a path, the
-// registry key, a diagnostic line). Such a text came out empty, so the probe's answer cannot be
-// trusted: the sequence stops before writing it, and the rows keep what they hold.
+// registry key). Such a text came out empty, so the probe's answer cannot be trusted: the sequence
+// stops before writing it, and the rows keep what they hold.
 class MemoryWatch {
 public:
     [[nodiscard]] bool RanOut() const { return CStringT::AllocationFailures() != m_failures; }

@@ -145,6 +145,16 @@ TEST_F(FirewallProbeWithTestServer, WritesOneLineAndReleasesEveryReferenceInEver
          "get_AuthorizedApplications failed: 0x8000ffff\n", 3},
         {L"fail-enabled", S_OK, HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), 0,
          "get_Enabled failed: 0x800706be\n", 5},
+        // A success that hands back nothing fails that step with E_POINTER; from Item it means
+        // the path is not listed, as every failure of Item does.
+        {L"null-local-policy", E_POINTER, std::nullopt, 0, "get_LocalPolicy failed: 0x80004003\n",
+         1},
+        {L"null-current-profile", E_POINTER, std::nullopt, 0,
+         "get_CurrentProfile failed: 0x80004003\n", 2},
+        {L"null-authorized-applications", S_OK, E_POINTER, 0,
+         "get_AuthorizedApplications failed: 0x80004003\n", 3},
+        {L"null-item", S_OK, S_OK, 0,
+         "Authorized application C:\\Apps\\KivoWebLauncher.exe is disabled in the firewall.\n", 4},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.mode);

@@ -1,6 +1,8 @@
 // Prints the rows of a running KivoWebLauncherManager's status list as they stand (label, tick,
-// sentence), for the run command where no display shows the dialog. "print_rows --close" then
-// closes the dialog with its OK button and waits until it has gone.
+// sentence), for the run command where no display shows the dialog. "print_rows --close [WAY]"
+// then closes the dialog as its user does, WAY one of ok (the OK button, the default), cancel (the
+// Cancel button), escape (the Escape key) and close-box, and waits until it has gone.
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <windows.h>
@@ -10,6 +12,40 @@
 #include <string>
 
 namespace {
+
+struct WayToClose {
+    const char* name;
+    bool (*close)(HWND dialog);
+};
+
+bool Click(HWND dialog, int button)
+{
+    return PostMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0) != FALSE;
+}
+
+// A key reaches the foreground window, as the user's press does.
+bool PressEscape(HWND dialog)
+{
+    SetForegroundWindow(dialog);
+    if (!WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
+        return false;
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = VK_ESCAPE;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+const WayToClose kWaysToClose[] = {
+    {"ok", [](HWND dialog) { return Click(dialog, IDOK); }},
+    {"cancel", [](HWND dialog) { return Click(dialog, IDCANCEL); }},
+    {"escape", PressEscape},
+    // What a click on the close box sends: under Xvfb there is no window manager to draw one.
+    {"close-box",
+     [](HWND dialog) { return PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE; }},
+};
 
 void Print(const std::wstring& text)
 {
@@ -29,6 +65,19 @@ void Print(const std::wstring& text)
 int main(int argc, char** argv)
 {
     const bool close = argc > 1 && std::strcmp(argv[1], "--close") == 0;
+    const WayToClose* way = &kWaysToClose[0];
+    if (close && argc > 2) {
+        way = nullptr;
+        for (const WayToClose& known : kWaysToClose) {
+            if (std::strcmp(argv[2], known.name) == 0)
+                way = &known;
+        }
+        if (!way) {
+            static_cast<void>(
+                std::fprintf(stderr, "print_rows: no way to close named %s\n", argv[2]));
+            return 2;
+        }
+    }
     // The program may still be starting: Wine's first start in a new prefix takes a while.
     const HWND dialog = WaitForWindow(FindMainDialog, 0, 60000);
     if (!dialog) {
@@ -42,6 +91,10 @@ int main(int argc, char** argv)
               L"\n");
     if (!close)
         return 0;
-    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    if (!way->close(dialog)) {
+        static_cast<void>(
+            std::fprintf(stderr, "print_rows: could not close it by %s\n", way->name));
+        return 1;
+    }
     return WaitUntilGone(dialog) ? 0 : 1;
 }

@@ -1,11 +1,20 @@
 // Link-time substitutes built into a second copy of the program (KivoWebLauncherManagerSeamed):
 // the product's code is linked as it ships, and its calls to these platform functions come here.
-// Each passes the call on and, when KIVO_SEAM_LOG names a file, appends one UTF-8 line to it:
+// Each passes the call on and, when KIVO_SEAM_LOG names a file, appends one UTF-8 line to it. The
+// arguments in brackets are those that Windows holds the program to and Wine does not (numbers in
+// hexadecimal):
 //   sequence                        the check sequence began (the list's extended style is set)
 //   find <path>                     FindFirstFileW
-//   firewall                        the firewall manager is created (CoCreateInstance)
-//   snapshot                        CreateToolhelp32Snapshot
-//   registry <subkey>               RegOpenKeyExW
+//   folder (owner <window>, csidl <folder>, create <flag>)
+//                                   SHGetSpecialFolderPathW
+//   apartment (reserved <pointer>, flags <flags>)
+//                                   CoInitializeEx
+//   firewall (outer <object>, context <context>)
+//                                   the firewall manager is created (CoCreateInstance)
+//   snapshot (flags <flags>, process <id>)
+//                                   CreateToolhelp32Snapshot
+//   registry <subkey> (<root>, options <options>, access <access>)
+//                                   RegOpenKeyExW; the root by name when it is HKEY_LOCAL_MACHINE
 //   sentence <row>                  column 1 of a row is written
 //   allocation <n>[ failed]         the n-th HeapAlloc since the sequence began
 //   icon <x> <y> <same> <w> <h>     DrawIcon's position, 1 when the icon is group 128's, and the
@@ -17,9 +26,12 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -44,6 +56,18 @@ void Log(const std::wstring& line)
                                          bytes, sizeof bytes, nullptr, nullptr);
     DWORD written = 0;
     WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
+}
+
+std::wstring Hex(ULONG_PTR value)
+{
+    wchar_t text[2 + 2 * sizeof value + 1];
+    std::swprintf(text, std::size(text), L"0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::wstring Hex(const void* pointer)
+{
+    return Hex(reinterpret_cast<ULONG_PTR>(pointer));
 }
 
 bool g_inSequence = false;
@@ -87,8 +111,25 @@ HRESULT WINAPI SeamCoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD contex
 {
     static const auto real =
         RealFunction<decltype(&::CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
-    Log(L"firewall");
+    Log(L"firewall (outer " + Hex(outer) + L", context " + Hex(context) + L")");
     return real(type, outer, context, iid, object);
+}
+
+HRESULT WINAPI SeamCoInitializeEx(LPVOID reserved, DWORD flags)
+{
+    static const auto real =
+        RealFunction<decltype(&::CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    Log(L"apartment (reserved " + Hex(reserved) + L", flags " + Hex(flags) + L")");
+    return real(reserved, flags);
+}
+
+BOOL WINAPI SeamSHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create)
+{
+    static const auto real = RealFunction<decltype(&::SHGetSpecialFolderPathW)>(
+        L"shell32.dll", "SHGetSpecialFolderPathW");
+    Log(L"folder (owner " + Hex(owner) + L", csidl " + Hex(static_cast<ULONG_PTR>(folder)) +
+        L", create " + Hex(static_cast<ULONG_PTR>(create)) + L")");
+    return real(owner, path, folder, create);
 }
 
 LSTATUS WINAPI SeamRegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
@@ -96,7 +137,9 @@ LSTATUS WINAPI SeamRegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM
 {
     static const auto real =
         RealFunction<decltype(&::RegOpenKeyExW)>(L"advapi32.dll", "RegOpenKeyExW");
-    Log(L"registry " + std::wstring(subKey));
+    Log(L"registry " + std::wstring(subKey) + L" (" +
+        (key == HKEY_LOCAL_MACHINE ? std::wstring(L"HKEY_LOCAL_MACHINE") : Hex(key)) +
+        L", options " + Hex(options) + L", access " + Hex(access) + L")");
     return real(key, subKey, options, access, opened);
 }
 
@@ -118,6 +161,8 @@ SUBSTITUTE_IMPORT(HeapAlloc, 12, SeamHeapAlloc)
 SUBSTITUTE_IMPORT(SendMessageW, 16, SeamSendMessageW)
 SUBSTITUTE_IMPORT(FindFirstFileW, 8, SeamFindFirstFileW)
 SUBSTITUTE_IMPORT(CoCreateInstance, 20, SeamCoCreateInstance)
+SUBSTITUTE_IMPORT(CoInitializeEx, 8, SeamCoInitializeEx)
+SUBSTITUTE_IMPORT(SHGetSpecialFolderPathW, 16, SeamSHGetSpecialFolderPathW)
 SUBSTITUTE_IMPORT(RegOpenKeyExW, 20, SeamRegOpenKeyExW)
 SUBSTITUTE_IMPORT(DrawIcon, 16, SeamDrawIcon)
 
@@ -127,7 +172,7 @@ HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
 {
     static const auto real = RealFunction<decltype(&::CreateToolhelp32Snapshot)>(
         L"kernel32.dll", "CreateToolhelp32Snapshot");
-    Log(L"snapshot");
+    Log(L"snapshot (flags " + Hex(flags) + L", process " + Hex(processId) + L")");
     return real(flags, processId);
 }
 }

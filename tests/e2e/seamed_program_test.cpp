@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,16 @@ bool StartsWith(const std::string& text, const char* start)
 }
 
 // The lines that tell which probe was at work: what it searched for, the firewall manager's
-// creation, the process snapshot and the registry key opened.
+// creation, the process snapshot and the registry key opened, without the calls' arguments.
 std::vector<std::string> ProbeCalls(const std::vector<std::string>& lines)
 {
     std::vector<std::string> calls;
     for (const std::string& line : lines) {
-        if (StartsWith(line, "find ") || line == "firewall" || line == "snapshot" ||
-            StartsWith(line, "registry "))
+        if (StartsWith(line, "find "))
             calls.push_back(line);
+        else if (StartsWith(line, "firewall (") || StartsWith(line, "snapshot (") ||
+                 StartsWith(line, "registry "))
+            calls.push_back(line.substr(0, line.find(" (")));
     }
     return calls;
 }
@@ -123,16 +126,24 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
     const InstalledMachine machine;
     std::vector<std::string> whole;
     std::vector<ListRow> finished;
+    std::string probeLine; // flushed before the dialog shows
     {
         const SeamLog log;
         RunAndClose(
-            [&](const ProgramRun&, HWND dialog) {
+            [&](const ProgramRun& run, HWND dialog) {
                 finished = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
+                probeLine = run.Output();
             },
             kSeamedProgram);
         whole = log.Lines();
     }
     ASSERT_EQ(finished.size(), 5u);
+    // Where memory ran out while the launcher's path was built, the probe looks up the empty text.
+    const std::string launcherPath =
+        Utf8(machine.launcher.installFolder() + L"\\KivoWebLauncher.exe");
+    const size_t pathAt = probeLine.find(launcherPath);
+    ASSERT_NE(pathAt, std::string::npos) << probeLine;
+    const std::string lineWithoutPath = std::string(probeLine).erase(pathAt, launcherPath.size());
     std::vector<size_t> allocations; // where each allocation is in the whole run's log
     for (size_t line = 0; line < whole.size(); ++line) {
         if (StartsWith(whole[line], "allocation "))
@@ -146,8 +157,10 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
         const int stoppedAt = RowAt(whole, allocations[n - 1]);
         const ScopedVariable failing(L"KIVO_FAIL_ALLOCATION", std::to_wstring(n));
         const SeamLog log;
+        std::string output;
         RunAndClose(
-            [&](const ProgramRun&, HWND dialog) {
+            [&](const ProgramRun& run, HWND dialog) {
+                output = run.Output();
                 // The rows before keep what they were given; the rest only their labels.
                 std::vector<ListRow> expected = finished;
                 for (size_t row = static_cast<size_t>(stoppedAt); row < expected.size(); ++row)
@@ -168,6 +181,47 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
         // No probe of a later row was asked once memory had run out.
         for (const std::string& call : ProbeCalls({failed, lines.end()}))
             EXPECT_LE(RowOfCall(call, machine.launcher.installFolder()), stoppedAt) << call;
+        // Exactly one complete line wherever the firewall probe ran, and none where it did not.
+        if (std::none_of(lines.begin(), lines.end(),
+                         [](const std::string& line) { return StartsWith(line, "firewall ("); }))
+            EXPECT_EQ(output, "");
+        else
+            EXPECT_EQ(output, stoppedAt == 1 ? lineWithoutPath : probeLine);
+    }
+}
+
+// Rules that Windows enforces and Wine does not: Wine grants any access to any key and accepts
+// flags that Windows treats otherwise, so only the arguments themselves show a break.
+TEST(CheckSequence, CallsThePlatformWithTheArgumentsWindowsHoldsItTo)
+{
+    const SeamLog log;
+    RunAndClose([](const ProgramRun&, HWND) {}, kSeamedProgram);
+    const std::vector<std::string> lines = log.Lines();
+    const struct {
+        const char* rule;
+        const char* call; // how its lines begin
+        const char* line;
+    } calls[] = {
+        // A standard user cannot open the key for writing on Windows: asking for more than
+        // KEY_QUERY_VALUE fails there, and row 4 would never tick.
+        {"RegOpenKeyExW: HKEY_LOCAL_MACHINE, options 0, KEY_QUERY_VALUE alone", "registry ",
+         "registry SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin (HKEY_LOCAL_MACHINE, "
+         "options 0x0, access 0x1)"},
+        {"CreateToolhelp32Snapshot: TH32CS_SNAPPROCESS, process 0", "snapshot (",
+         "snapshot (flags 0x2, process 0x0)"},
+        {"CoInitializeEx: no reserved pointer, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE",
+         "apartment (", "apartment (reserved 0x0, flags 0x6)"},
+        {"CoCreateInstance: no outer object, CLSCTX_INPROC_SERVER", "firewall (",
+         "firewall (outer 0x0, context 0x1)"},
+        {"SHGetSpecialFolderPathW: no owner window, CSIDL_PROGRAM_FILES, no creation", "folder (",
+         "folder (owner 0x0, csidl 0x26, create 0x0)"},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.rule);
+        std::vector<std::string> made;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(made),
+                     [&](const std::string& line) { return StartsWith(line, call.call); });
+        EXPECT_EQ(made, std::vector<std::string>{call.line});
     }
 }
 

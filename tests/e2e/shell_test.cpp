@@ -1,6 +1,7 @@
 // The shell of the real program seen from outside: the system menu and the About box, every way
-// of closing, the command line, the profile key that must stay untouched, where DLLs are found by
-// name, F1, where the dialogs are placed, and which common controls the program binds.
+// of closing, where the focus starts, the command line, the profile key that must stay untouched,
+// where DLLs are found by name, F1, where the dialogs are placed, and which common controls the
+// program binds.
 #include "e2e/program_run.h"
 #include "e2e/system_menu.h"
 #include "support/test_paths.h"
@@ -201,6 +202,22 @@ TEST(MainDialog, EachWayOfClosingEndsTheProgram)
         SCOPED_TRACE(way.name);
         CheckClosing(way);
     }
+}
+
+TEST(MainDialog, HasTheFocusOnOkWhenItFirstShows)
+{
+    RunAndClose([](const ProgramRun&, HWND dialog) {
+        // The focus of the dialog's own thread, which another process reads through its thread.
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread));
+        const HWND focus = thread.hwndFocus;
+        EXPECT_EQ(focus, GetDlgItem(dialog, IDOK))
+            << (!focus ? std::string("no window has the focus")
+                : focus == dialog
+                    ? std::string("the dialog itself has the focus")
+                    : "control " + std::to_string(GetDlgCtrlID(focus)) + " has the focus");
+    });
 }
 
 TEST(MainDialog, IsCentredInItsWorkAreaAndTheAboutBoxOverIt)

@@ -80,6 +80,15 @@ const Machine kMachines[] = {
      "get_CurrentProfile failed: 0x800706ba\n", 2},
     {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
      kDisabledLine, 0},
+    // A firewall that answers success and hands back nothing, at each step that hands back an
+    // object: that step fails with E_POINTER, or for Item the path is not listed.
+    {"no local policy handed back", kAll, L"null-local-policy", "x-xxx", kNoFirewallInformation,
+     "get_LocalPolicy failed: 0x80004003\n", 1},
+    {"no current profile handed back", kAll, L"null-current-profile", "x-xxx",
+     kNoFirewallInformation, "get_CurrentProfile failed: 0x80004003\n", 2},
+    {"no authorised applications handed back", kAll, L"null-authorized-applications", "x-xxx",
+     kNotAllowed, "get_AuthorizedApplications failed: 0x80004003\n", 3},
+    {"no application handed back", kAll, L"null-item", "x-xxx", kNotAllowed, kDisabledLine, 4},
 };
 
 std::vector<ListRow> ExpectedRows(const Machine& machine)
@@ -176,10 +185,11 @@ void CheckMachine(const Machine& machine)
     if (const auto& firewall = arranged.firewall()) {
         // The manager is made by the dialog's own thread, in the single-threaded apartment that
         // the check sequence enters there (in another apartment, COM would make it on a thread
-        // of its own), and the launcher is looked up only when a profile was obtained.
+        // of its own), and the launcher is looked up only when the authorised applications were
+        // obtained.
         std::vector<std::string> expected = {"create thread=" + std::to_string(uiThread) +
                                              " sta=1"};
-        if (machine.firewallSentence != kNoFirewallInformation)
+        if (machine.obtained > kFakeApplications)
             expected.push_back("item " + LauncherPath());
         const std::vector<std::string> lines = firewall->LogLines();
         std::vector<std::string> calls;

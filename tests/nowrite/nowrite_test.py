@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""One run of the program, closed from outside, leaves the test prefix as it found it: the registry
-hives and the drive_c tree are the same afterwards, apart from what Wine itself changes on every
-start (named below), and the program's only output is its firewall probe's one line.
+"""A run of the program, closed from outside in any of the ways its user closes it, leaves the test
+prefix as it found it: the registry hives and the drive_c tree are the same afterwards, apart from
+what Wine itself changes on every start (named below), and the program's only output is its
+firewall probe's one line.
 
 nowrite_test.py WINE_RUN PREFIX PROGRAM CLOSER
 """
@@ -17,6 +18,9 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 # Lengthens every wait, as for the GoogleTest programs (tests/support/waits.h).
 TIMEOUT_FACTOR = int(os.environ.get("KIVO_TIMEOUT_FACTOR") or 1)
 HIVES = ("system.reg", "user.reg", "userdef.reg")
+# The closer's names for the ways the user closes the dialog: the OK button, whose exchange saves,
+# the Cancel button, the Escape key and the close box. One run each.
+WAYS_TO_CLOSE = ("ok", "cancel", "escape", "close-box")
 
 # What Wine changes on every start, whatever program it runs: found by putting a program that does
 # nothing through the same procedure. A key's time is written twice in a hive, after its name and
@@ -195,15 +199,16 @@ def program_files(hives, program):
     return readable(key["values"][name].strip('"'))
 
 
-def run_program(wine_run, prefix, program, closer, output):
-    """Runs the program until the closer has closed its dialog; returns the failures seen."""
+def run_program(wine_run, prefix, program, closer, way, output):
+    """Runs the program until the closer has closed its dialog the given way; returns the failures
+    seen."""
     failures = []
     # Files rather than pipes: a process of Wine's own started during the run (its desktop, its
     # services) may inherit the output and would hold a pipe open long after the program ended.
     with open(output / "stdout", "wb") as stdout, open(output / "stderr", "wb") as stderr:
         run = subprocess.Popen([wine_run, str(prefix), program], stdout=stdout, stderr=stderr,
                                stdin=subprocess.DEVNULL)
-        closing = subprocess.run([wine_run, str(prefix), closer, "--close"],
+        closing = subprocess.run([wine_run, str(prefix), closer, "--close", way],
                                  stdin=subprocess.DEVNULL, capture_output=True,
                                  timeout=90 * TIMEOUT_FACTOR)
         if closing.returncode != 0:
@@ -219,20 +224,14 @@ def run_program(wine_run, prefix, program, closer, output):
     return failures
 
 
-def main(wine_run, prefix, program, closer):
-    if not os.environ.get("DISPLAY"):
-        print("no X display: set DISPLAY to a running X server", file=sys.stderr)
-        return 1
-    prefix = Path(prefix).resolve()
-    # Made on first use, and any update of its own done by Wine, before the first snapshot.
-    subprocess.run([wine_run, str(prefix), "wineboot.exe"], check=True)
-    end_wine(prefix)
-    hives_before, files_before = snapshot(prefix)
-
+def run_and_compare(wine_run, prefix, program, closer, way, before):
+    """One run closed the given way; returns its failures, the number of Wine's own changes left
+    out, and the snapshot after it."""
+    hives_before, files_before = before
     with tempfile.TemporaryDirectory() as output:
         output = Path(output)
         try:
-            failures = run_program(wine_run, prefix, program, closer, output)
+            failures = run_program(wine_run, prefix, program, closer, way, output)
         finally:
             end_wine(prefix)
         stdout = (output / "stdout").read_bytes()
@@ -254,11 +253,29 @@ def main(wine_run, prefix, program, closer):
         failures.append(f"standard output {stdout!r}, expected {expected!r}")
     if stderr:
         failures.append(f"standard error {stderr!r}, expected nothing")
+    return failures, wine, (hives_after, files_after)
 
-    for failure in failures:
-        print("FAIL:", failure)
-    print(f"{len(failures)} difference(s) or failure(s); {wine} change(s) of Wine's own left out")
-    return 1 if failures else 0
+
+def main(wine_run, prefix, program, closer):
+    if not os.environ.get("DISPLAY"):
+        print("no X display: set DISPLAY to a running X server", file=sys.stderr)
+        return 1
+    prefix = Path(prefix).resolve()
+    # Made on first use, and any update of its own done by Wine, before the first snapshot.
+    subprocess.run([wine_run, str(prefix), "wineboot.exe"], check=True)
+    end_wine(prefix)
+    state = snapshot(prefix)
+
+    # Each run is compared with the state the one before left.
+    failed = 0
+    for way in WAYS_TO_CLOSE:
+        failures, wine, state = run_and_compare(wine_run, prefix, program, closer, way, state)
+        for failure in failures:
+            print(f"FAIL ({way}):", failure)
+        print(f"closed by {way}: {len(failures)} difference(s) or failure(s); "
+              f"{wine} change(s) of Wine's own left out")
+        failed += len(failures)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

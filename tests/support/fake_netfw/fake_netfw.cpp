@@ -30,15 +30,18 @@ enum class Step {
     Enabled
 };
 
+// The step that answers otherwise than with its object, and its answer: a failure, or a success
+// that hands back nothing.
 struct Mode {
     const wchar_t* name;
-    Step failing;
-    HRESULT failure;
+    Step step;
+    HRESULT result;
     VARIANT_BOOL enabled;
 };
 
 // Failure codes COM and a real firewall give, each step its own, so a line shows which step it came
-// from. Each has a letter among its hexadecimal digits, so a line printed in upper case shows.
+// from. Each has a letter among its hexadecimal digits, so a line printed in upper case shows. The
+// null modes answer S_OK and hand back nothing, as a broken firewall product may.
 const Mode kModes[] = {
     {L"enabled", Step::None, S_OK, VARIANT_TRUE},
     {L"enabled-one", Step::None, S_OK, 1},
@@ -51,15 +54,14 @@ const Mode kModes[] = {
      VARIANT_FALSE},
     {L"fail-authorized-applications", Step::AuthorizedApplications, E_UNEXPECTED, VARIANT_FALSE},
     {L"fail-enabled", Step::Enabled, HRESULT_FROM_WIN32(RPC_S_CALL_FAILED), VARIANT_FALSE},
+    {L"null-local-policy", Step::LocalPolicy, S_OK, VARIANT_FALSE},
+    {L"null-current-profile", Step::CurrentProfile, S_OK, VARIANT_FALSE},
+    {L"null-authorized-applications", Step::AuthorizedApplications, S_OK, VARIANT_FALSE},
+    {L"null-item", Step::Item, S_OK, VARIANT_FALSE},
 };
 
 const Mode* g_mode = &kModes[0];
 FakeNetFwRecord g_record = {};
-
-HRESULT FailureAt(Step step)
-{
-    return g_mode->failing == step ? g_mode->failure : S_OK;
-}
 
 std::wstring ReadVariable(const wchar_t* name)
 {
@@ -164,13 +166,24 @@ private:
     static FakeNetFwReferences& References() { return g_record.references[Which]; }
 };
 
+// A step of the chain: the mode's answer at the mode's step, with nothing handed back; otherwise
+// one more reference to the step's object.
+template <typename Interface, typename Object>
+HRESULT Answer(Step step, Object& object, Interface** out)
+{
+    *out = nullptr;
+    if (g_mode->step == step)
+        return g_mode->result;
+    *out = object.HandOut();
+    return S_OK;
+}
+
 class Application final : public Counted<INetFwAuthorizedApplication, kFakeApplication> {
 public:
     HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* enabled) override
     {
-        const HRESULT failure = FailureAt(Step::Enabled);
-        if (FAILED(failure))
-            return failure;
+        if (g_mode->step == Step::Enabled)
+            return g_mode->result;
         *enabled = g_mode->enabled;
         return S_OK;
     }
@@ -195,12 +208,7 @@ public:
         const wchar_t* path = imageFileName ? imageFileName : L"";
         lstrcpynW(g_record.itemPath, path, ARRAYSIZE(g_record.itemPath));
         AppendToLog(L"item " + std::wstring(path) + L"\n");
-        *app = nullptr;
-        const HRESULT failure = FailureAt(Step::Item);
-        if (FAILED(failure))
-            return failure;
-        *app = g_application.HandOut();
-        return S_OK;
+        return Answer(Step::Item, g_application, app);
     }
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG*) override { return E_NOTIMPL; }
@@ -214,12 +222,7 @@ public:
     HRESULT STDMETHODCALLTYPE
     get_AuthorizedApplications(INetFwAuthorizedApplications** apps) override
     {
-        *apps = nullptr;
-        const HRESULT failure = FailureAt(Step::AuthorizedApplications);
-        if (FAILED(failure))
-            return failure;
-        *apps = g_applications.HandOut();
-        return S_OK;
+        return Answer(Step::AuthorizedApplications, g_applications, apps);
     }
 
     HRESULT STDMETHODCALLTYPE get_Type(NET_FW_PROFILE_TYPE*) override { return E_NOTIMPL; }
@@ -258,12 +261,7 @@ class Policy final : public Counted<INetFwPolicy, kFakePolicy> {
 public:
     HRESULT STDMETHODCALLTYPE get_CurrentProfile(INetFwProfile** profile) override
     {
-        *profile = nullptr;
-        const HRESULT failure = FailureAt(Step::CurrentProfile);
-        if (FAILED(failure))
-            return failure;
-        *profile = g_profile.HandOut();
-        return S_OK;
+        return Answer(Step::CurrentProfile, g_profile, profile);
     }
 
     HRESULT STDMETHODCALLTYPE GetProfileByType(NET_FW_PROFILE_TYPE, INetFwProfile**) override
@@ -276,12 +274,7 @@ class Manager final : public Counted<INetFwMgr, kFakeManager> {
 public:
     HRESULT STDMETHODCALLTYPE get_LocalPolicy(INetFwPolicy** localPolicy) override
     {
-        *localPolicy = nullptr;
-        const HRESULT failure = FailureAt(Step::LocalPolicy);
-        if (FAILED(failure))
-            return failure;
-        *localPolicy = g_policy.HandOut();
-        return S_OK;
+        return Answer(Step::LocalPolicy, g_policy, localPolicy);
     }
 
     HRESULT STDMETHODCALLTYPE get_CurrentProfileType(NET_FW_PROFILE_TYPE*) override
@@ -338,8 +331,8 @@ public:
             return CLASS_E_NOAGGREGATION;
         RecordCreation();
         HRESULT result = ChooseMode();
-        if (SUCCEEDED(result))
-            result = FailureAt(Step::Create);
+        if (SUCCEEDED(result) && g_mode->step == Step::Create)
+            result = g_mode->result;
         if (FAILED(result))
             return result;
         return g_manager.QueryInterface(iid, object);

@@ -14,6 +14,10 @@
 //   fail-current-profile           get_CurrentProfile fails with 0x800706ba
 //   fail-authorized-applications   get_AuthorizedApplications fails with 0x8000ffff
 //   fail-enabled                   get_Enabled fails with 0x800706be
+//   null-local-policy              get_LocalPolicy answers S_OK and hands back no policy
+//   null-current-profile           get_CurrentProfile answers S_OK and hands back no profile
+//   null-authorized-applications   get_AuthorizedApplications answers S_OK and hands back nothing
+//   null-item                      Item answers S_OK and hands back no application
 // Creation fails with 0x800700cb when the variable is missing and 0x80070057 when it names no mode,
 // so a test never mistakes a forgotten setting for an answer.
 inline constexpr wchar_t kFakeNetFwModeVariable[] = L"FAKE_NETFW_MODE";
