@@ -310,9 +310,9 @@ TEST(StatusListOn32BitWindows, FindsTheLauncherAndCompanionInTheOnlyProgramFiles
 
     const Installed installed(ProgramFilesFolder(), 0);
     UniqueRegKey redirected;
-    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node", 0, KEY_READ,
-                            redirected.put()),
-              ERROR_SUCCESS)
+    EXPECT_NE(
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node", 0, KEY_READ, redirected.put()),
+        ERROR_SUCCESS)
         << "a WOW6432Node key on 32-bit Windows";
     const ReadRun read = RunAndRead();
     ASSERT_EQ(read.rows.size(), std::size(kRowTexts));
