@@ -19,7 +19,7 @@ if [ -n "${KIVO_X86_EMULATED:-}" ]; then
 elif kernel_runs_32bit_code; then
   echo "x86-run: this kernel runs 32-bit code: entering the x86 root with chroot" >&2
   exec unshare --mount --propagation private sh scripts/lib/x86-enter.sh "$machine/root" "$PWD" \
-    "$PWD" 1 "$@"
+    "$PWD" chroot "$@"
 else
   echo "x86-run: this kernel runs no 32-bit code: entering the x86 root in an emulated machine" >&2
 fi
@@ -37,7 +37,7 @@ mkdir -p "$job"
   echo 'mkdir -p /x86root && mount -t ext4 /dev/vda /x86root'
   # The terminal's kind, for a shell by hand; none for output to a file.
   if [ -t 0 ]; then printf 'export TERM=%q\n' "${TERM:-dumb}"; else echo 'export TERM=dumb'; fi
-  printf 'exec sh "$1"/scripts/lib/x86-enter.sh /x86root "$1" %q 10' "$PWD"
+  printf 'exec sh "$1"/scripts/lib/x86-enter.sh /x86root "$1" %q emulated' "$PWD"
   printf ' %q' "$@"
   echo
 } >"$job/job"

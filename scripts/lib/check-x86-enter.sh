@@ -9,7 +9,7 @@ place=$(mktemp -d /tmp/kivo-x86-enter.XXXXXX)
 trap 'rmdir "$place/with space" "$place"' EXIT
 mkdir "$place/with space"
 if unshare --mount --propagation private sh -c '
-     mount -o bind "$1" "$2" && exec sh scripts/lib/x86-enter.sh build/x86-machine/root "$2" "$2" 1 \
+     mount -o bind "$1" "$2" && exec sh scripts/lib/x86-enter.sh build/x86-machine/root "$2" "$2" chroot \
        test -e scripts/x86-suite.sh' sh "$PWD" "$place/with space"; then
   echo "check-x86-enter: the x86 root sees a project under /tmp in a folder with a space"
 else

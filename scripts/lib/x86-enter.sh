@@ -1,11 +1,12 @@
 #!/bin/sh
 # Enters the x86 root with the project at its own path and runs a command in the project's folder:
-#   x86-enter.sh ROOT FOLDER PROJECT FACTOR COMMAND [ARGS...]
+#   x86-enter.sh ROOT FOLDER PROJECT WAY COMMAND [ARGS...]
 # FOLDER is where the project is seen here, PROJECT its path on this machine, which it gets in the
-# root; FACTOR lengthens every deadline of the tests. The emulated machine runs this with busybox,
-# so it is plain sh; its caller gives it a mount namespace of its own, so the mounts end with it.
+# root; WAY is chroot or emulated, the machine this runs in. The emulated machine runs this with
+# busybox, so it is plain sh; its caller gives it a mount namespace of its own, so the mounts end
+# with it.
 set -e
-root=$1 folder=$2 project=$3 factor=$4
+root=$1 folder=$2 project=$3 way=$4
 shift 4
 # The root's own folders first: Wine keeps each prefix's server socket under /tmp, which a 9p
 # folder cannot hold, and a tmpfs mounted there after the project would hide a project under /tmp.
@@ -19,14 +20,17 @@ if [ ! -e "$root$project/scripts/x86-suite.sh" ]; then
   echo "x86-enter: the project is not seen at $project in the root" >&2
   exit 1
 fi
-# The emulated machine's disks hold the x86 tree's prefixes: over 9p, Wine's thousands of small
-# files take many minutes to write.
-for disk in /dev/vdb:wineprefix /dev/vdc:wineprefix-win32; do
-  if [ -b "${disk%%:*}" ]; then
-    mkdir -p "$root$project/build/x86/${disk#*:}"
-    mount -t ext4 "${disk%%:*}" "$root$project/build/x86/${disk#*:}"
-  fi
-done
+# Every deadline of the tests is ten times as long in the emulated machine, whose disks hold the
+# x86 tree's prefixes: over 9p, Wine's thousands of small files take many minutes to write.
+factor=1
+if [ "$way" = emulated ]; then
+  factor=10
+  # In the order scripts/x86-run.sh gives the disks.
+  prefixes=$root$project/build/x86
+  mkdir -p "$prefixes/wineprefix" "$prefixes/wineprefix-win32"
+  mount -t ext4 /dev/vdb "$prefixes/wineprefix"
+  mount -t ext4 /dev/vdc "$prefixes/wineprefix-win32"
+fi
 exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 TERM="${TERM:-dumb}" KIVO_TIMEOUT_FACTOR="$factor" \
   /bin/sh -c 'cd "$0" && exec "$@"' "$project" "$@"
