@@ -5,19 +5,24 @@
 // platform calls without the program's own code, also stopped before the list's set-up and before
 // the probes. All take turns, so that whatever else the machine does falls on all alike; each
 // round gives what each step adds and the program's ratios to the floors, and their spread
-// (median and quartiles) is printed with the verdicts it supports.
+// (median and quartiles) is printed with the verdicts it supports. Each process's memory is read
+// at the moment its dialog shows, and the program's is set against the platform floor's. The last
+// line gives the figures that compare runs, for a script to read.
 #include "bench/print.h"
 #include "support/processes.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,8 @@ constexpr int kRounds = 61;
 constexpr size_t kStatusRows = 5;
 constexpr int kStatusListId = 1001;
 constexpr DWORD kRunTimeoutMs = 30000;
+// The build, as the README names it.
+constexpr const char* kBuild = sizeof(void*) == 8 ? "x64" : "x86";
 
 struct Program {
     const char* name;
@@ -85,6 +92,25 @@ constexpr Goal kGoals[] = {
     {kFloor, 1.10},
     {kPlatformFloor, 1.03},
 };
+constexpr size_t kPlatformFloorGoal = 1;
+static_assert(kGoals[kPlatformFloorGoal].floor == kPlatformFloor);
+
+// What a process holds when its dialog shows. Goal: the program's median beyond the platform
+// floor's in its round at most 5% of the platform floor's median or 256 KiB, whichever is larger.
+enum MemoryIndex {
+    kPeakWorkingSet,
+    kPrivateBytes,
+    kMemoryCount
+};
+constexpr const char* kMemoryNames[kMemoryCount] = {"peak working set", "private bytes"};
+constexpr double kMemoryShare = 0.05;
+constexpr double kMemoryAllowanceKib = 256;
+
+// One run: from just before CreateProcessW until ready, and the memory when the dialog showed.
+struct RunFigures {
+    double milliseconds;
+    double memoryKib[kMemoryCount];
+};
 
 // The dialog window of the process being timed, as the creation hook saw it. Wine 8.0 sends no
 // EVENT_OBJECT_SHOW, but it does send EVENT_OBJECT_CREATE: the hook names the window, and only its
@@ -133,10 +159,31 @@ void PumpMessages()
         DispatchMessageW(&message);
 }
 
+// The process's committed private memory, summed over its address space: its private bytes as
+// Windows counts them, but for the commit it charges for writable pages of mapped images and views.
+// GetProcessMemoryInfo would give them whole, but Wine gives 0 when another process asks. Nothing
+// if not even the first region could be read.
+std::optional<SIZE_T> PrivateBytes(HANDLE process)
+{
+    SIZE_T total = 0;
+    bool read = false;
+    MEMORY_BASIC_INFORMATION region = {};
+    // The walk ends where the address space does: there the query fails.
+    for (const char* address = nullptr;
+         VirtualQueryEx(process, address, &region, sizeof region) == sizeof region;
+         address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        read = true;
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            total += region.RegionSize;
+    }
+    if (!read)
+        return std::nullopt;
+    return total;
+}
+
 // Starts the program, waits until its dialog is ready, closes it and waits for the process to
-// end. Gives the milliseconds from just before CreateProcessW until ready, or a negative number
-// after saying on stderr what went wrong.
-double TimeOneRun(const Program& program, HANDLE output)
+// end. Gives its figures, or nothing after saying on stderr what went wrong.
+std::optional<RunFigures> MeasureOneRun(const Program& program, HANDLE output)
 {
     const std::wstring path = ThisProgramFolder() + L"\\" + program.fileName;
     std::wstring commandLine = L"\"" + path + L"\"";
@@ -153,25 +200,26 @@ double TimeOneRun(const Program& program, HANDLE output)
     const Clock::time_point start = Clock::now();
     if (StartProcess(path.c_str(), commandLine.data(), TRUE, nullptr, startup, started) == FALSE) {
         Print(stderr, "%ls: CreateProcessW failed, error %lu\n", program.fileName, GetLastError());
-        return -1;
+        return std::nullopt;
     }
     CloseHandle(started.hThread);
     const UniqueKernelHandle process(started.hProcess);
     watch.processId = started.dwProcessId;
 
-    const Clock::time_point deadline = start + std::chrono::milliseconds(kRunTimeoutMs);
+    const DWORD timeoutMs = Deadline(kRunTimeoutMs);
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
     const auto failed = [&](const char* what) {
         Print(stderr, "%ls: %s\n", program.fileName, what);
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), INFINITE);
-        return -1.0;
+        return std::optional<RunFigures>();
     };
     // Until the dialog exists, its creation or the process's end wakes this thread; from then on
     // it looks every millisecond.
     const HANDLE handle = process.get();
     while (!watch.dialog || IsWindowVisible(watch.dialog) == FALSE) {
-        const DWORD wait = MsgWaitForMultipleObjects(1, &handle, FALSE,
-                                                     watch.dialog ? 1 : kRunTimeoutMs, QS_ALLINPUT);
+        const DWORD wait =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, watch.dialog ? 1 : timeoutMs, QS_ALLINPUT);
         if (wait == WAIT_OBJECT_0)
             return failed("ended before its dialog showed");
         PumpMessages();
@@ -179,6 +227,13 @@ double TimeOneRun(const Program& program, HANDLE output)
             return failed("no dialog showed in time");
     }
     Clock::time_point readyAt = Clock::now();
+    // Read before anything here looks into the process: reading its list borrows memory there.
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (GetProcessMemoryInfo(process.get(), &counters, sizeof counters) == FALSE)
+        return failed("its memory counters could not be read");
+    const std::optional<SIZE_T> privateBytes = PrivateBytes(process.get());
+    if (!privateBytes)
+        return failed("its address space could not be read");
     const HWND dialog = watch.dialog;
     if (FindMainDialog(watch.processId) != dialog)
         return failed("the dialog that showed is not the main dialog");
@@ -194,9 +249,11 @@ double TimeOneRun(const Program& program, HANDLE output)
     }
 
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    if (WaitForSingleObject(process.get(), kRunTimeoutMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
         return failed("did not end after OK");
-    return std::chrono::duration<double, std::milli>(readyAt - start).count();
+    return RunFigures{std::chrono::duration<double, std::milli>(readyAt - start).count(),
+                      {static_cast<double>(counters.PeakWorkingSetSize) / 1024,
+                       static_cast<double>(*privateBytes) / 1024}};
 }
 
 // The value below which the given fraction of the values lies, interpolated between neighbours.
@@ -232,24 +289,35 @@ int main()
 
     // One untimed run of each first: the first start after a build reads the files from disk.
     for (const Program& program : kPrograms) {
-        if (TimeOneRun(program, nowhere.get()) < 0)
+        if (!MeasureOneRun(program, nowhere.get()))
             return 1;
     }
     std::vector<double> times[kProgramCount];
     std::vector<double> steps[std::size(kSteps)];
     std::vector<double> ratios[std::size(kGoals)];
+    std::vector<double> memory[kMemoryCount][kProgramCount];
+    std::vector<double> memoryBeyond[kMemoryCount];
     for (int round = 1; round <= kRounds; ++round) {
-        double time[kProgramCount] = {};
+        RunFigures run[kProgramCount] = {};
         for (size_t index = 0; index < kProgramCount; ++index) {
-            time[index] = TimeOneRun(kPrograms[index], nowhere.get());
-            if (time[index] < 0)
+            const std::optional<RunFigures> figures =
+                MeasureOneRun(kPrograms[index], nowhere.get());
+            if (!figures)
                 return 1;
-            times[index].push_back(time[index]);
+            run[index] = *figures;
+            times[index].push_back(figures->milliseconds);
+            for (size_t kind = 0; kind < kMemoryCount; ++kind)
+                memory[kind][index].push_back(figures->memoryKib[kind]);
         }
         for (size_t index = 0; index < std::size(kSteps); ++index)
-            steps[index].push_back(time[kSteps[index].program] - time[kSteps[index].beyond]);
+            steps[index].push_back(run[kSteps[index].program].milliseconds -
+                                   run[kSteps[index].beyond].milliseconds);
         for (size_t index = 0; index < std::size(kGoals); ++index)
-            ratios[index].push_back(time[kReal] / time[kGoals[index].floor]);
+            ratios[index].push_back(run[kReal].milliseconds /
+                                    run[kGoals[index].floor].milliseconds);
+        for (size_t kind = 0; kind < kMemoryCount; ++kind)
+            memoryBeyond[kind].push_back(run[kReal].memoryKib[kind] -
+                                         run[kPlatformFloor].memoryKib[kind]);
     }
 
     Print(stdout, "Start-up until the dialog shows, filled (%d rounds, the %d programs in turn)\n",
@@ -271,5 +339,34 @@ int main()
               kPrograms[goal.floor].name, goal.limit, median <= goal.limit ? "met" : "missed",
               median, Quantile(ratios[index], 0.25), Quantile(ratios[index], 0.75));
     }
+
+    Print(stdout, "Memory when the dialog shows, KiB (the program beyond the platform floor: each "
+                  "round's difference)\n");
+    Print(stdout, "  %-52s %9s  %9s  %9s\n", "", "quartile1", "median", "quartile3");
+    for (size_t kind = 0; kind < kMemoryCount; ++kind) {
+        for (size_t index = 0; index < kProgramCount; ++index)
+            PrintSpread(std::string(kPrograms[index].name) + ", " + kMemoryNames[kind],
+                        memory[kind][index], 0);
+        PrintSpread(std::string("program beyond the platform floor, ") + kMemoryNames[kind],
+                    memoryBeyond[kind], 0);
+    }
+    double beyondKib[kMemoryCount] = {};
+    for (size_t kind = 0; kind < kMemoryCount; ++kind) {
+        beyondKib[kind] = Quantile(memoryBeyond[kind], 0.5);
+        const double limit = std::max(kMemoryShare * Quantile(memory[kind][kPlatformFloor], 0.5),
+                                      kMemoryAllowanceKib);
+        Print(stdout,
+              "Goal: %s beyond the platform floor's at most 5%% of it or 256 KiB, whichever is "
+              "larger (%.0f KiB): %s (%+.0f KiB)\n",
+              kMemoryNames[kind], limit, beyondKib[kind] <= limit ? "met" : "missed",
+              beyondKib[kind]);
+    }
+
+    const std::vector<double>& ratio = ratios[kPlatformFloorGoal];
+    Print(stdout,
+          "kivo-bench %s startup_ratio=%.3f startup_ratio_q1=%.3f startup_ratio_q3=%.3f "
+          "peak_working_set_beyond_kib=%.0f private_bytes_beyond_kib=%.0f\n",
+          kBuild, Quantile(ratio, 0.5), Quantile(ratio, 0.25), Quantile(ratio, 0.75),
+          beyondKib[kPeakWorkingSet], beyondKib[kPrivateBytes]);
     return 0;
 }

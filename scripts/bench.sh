@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # The benchmark command: installs what is missing, builds the shipped 32-bit program and prints
 # its size and imports, then builds the 64-bit benchmarks and runs them under wine64 with an X
-# server of its own: the program's start-up against its floors, and each probe's own cost. It
-# prints figures and judges the goals; a missed goal is reported, not an error.
+# server of its own: the twin's start-up and memory against its floors, and each probe's own cost.
+# Where this machine's kernel runs 32-bit code, the i686 start-up benchmark times the shipped
+# file itself against its floors, in the x86 root entered with chroot. It prints figures and
+# judges the goals; a missed goal is reported, not an error. The last lines, one per build, give
+# the figures that compare runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
 . scripts/lib/configure.sh
+. scripts/lib/x86-kernel.sh
 
 scripts/deps.sh
+mkdir -p build
+# The x86 root, whose 32-bit loader tells whether the kernel runs 32-bit code, is minutes of
+# downloading the first time: made while the x86 tree builds.
+scripts/lib/x86-root.sh >build/x86-root.log 2>&1 &
+root_maker=$!
 
 configure x86
 cmake --build --preset x86 >/dev/null
@@ -36,11 +45,35 @@ wine() { cmake/wine-run "$prefix" "$@"; }
 # before this run's X server comes up, and end them again before it goes.
 own_xserver "$prefix" "$PWD/build/x86/wineprefix"
 
+# A start-up benchmark's last line is the one that compares runs: shown with the others at the end.
+results=()
+startup_bench() {
+  local output
+  output=$("$@")
+  grep -v '^kivo-bench ' <<<"$output"
+  results+=("$(grep '^kivo-bench ' <<<"$output")")
+}
+
 echo "x64 build under wine64:"
-wine build/x64/bin/startup_bench.exe
+startup_bench wine build/x64/bin/startup_bench.exe
 echo
 wine build/x64/bin/probe_bench.exe
 echo
-# The shipped file runs only in the x86 root, mostly in an emulated machine several times slower
-# than this one: its figures there would say nothing of Windows.
-echo "Shipped 32-bit program: start-up not timed (it runs only in the x86 root, scripts/x86-run.sh)"
+
+if ! wait "$root_maker"; then
+  cat build/x86-root.log >&2
+  exit 1
+fi
+if kernel_runs_32bit_code; then
+  echo "x86 build, the shipped program itself, in the x86 root by chroot:"
+  # By chroot only, whatever the caller's KIVO_X86_EMULATED says: emulated figures would say
+  # nothing of Windows.
+  startup_bench env KIVO_X86_EMULATED= scripts/x86-run.sh scripts/lib/bench-in-x86-root.sh
+else
+  # Here the x86 root runs only in an emulated machine, many times slower than this one.
+  echo "Shipped 32-bit program: start-up and memory not measured: this machine's kernel runs no" \
+       "32-bit code, and figures from an emulated machine would say nothing of Windows"
+  results+=("kivo-bench x86 not_measured=kernel_runs_no_32bit_code")
+fi
+echo
+printf '%s\n' "${results[@]}"
