@@ -3,23 +3,28 @@
 # shell, and with it the Wine servers of the prefixes named, whose services would keep its
 # display. display_opens tells whether DISPLAY names an X server that takes a connection, and
 # display_identity names the server DISPLAY stands for now: its name, and for a local server the
-# process that holds it, so that a new server under an old name is another one.
+# socket it listens on, which each server makes anew, so that a new server under an old name is
+# another one.
 
 start_xserver() {
-  local number=90
-  # The socket list too: an X server in another /tmp (the x86 root's, entered with chroot) holds
-  # its abstract socket in this machine's list, which clients try first.
-  while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] ||
-        grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null; do
-    number=$((number + 1))
-  done
-  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number itself and names it once it takes connections: two servers
+  # started at once never share one, and a number whose socket another /tmp holds (the x86 root's,
+  # entered with chroot: its abstract socket lies in this machine's namespace) is passed over.
+  local named line
+  named=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   XSERVER_PID=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$number" ] && break
+  for _ in $(seq 600); do
+    if read -r line <"$named"; then
+      rm -f "$named"
+      export DISPLAY=":$line"
+      return 0
+    fi
     sleep 0.1
   done
-  export DISPLAY=":$number"
+  rm -f "$named"
+  echo "xserver: Xvfb named no display within a minute" >&2
+  return 1
 }
 
 own_xserver() {
@@ -47,5 +52,5 @@ display_identity() {
   local number=${DISPLAY:-}
   number=${number#*:}
   number=${number%%.*}
-  echo "${DISPLAY:-} $(tr -d ' ' 2>/dev/null <"/tmp/.X$number-lock" || true)"
+  echo "${DISPLAY:-} $(stat -c '%i %.9Y' "/tmp/.X11-unix/X$number" 2>/dev/null || true)"
 }
