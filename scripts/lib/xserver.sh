@@ -10,9 +10,11 @@ start_xserver() {
   # Xvfb picks a free display number itself and names it once it takes connections: two servers
   # started at once never share one, and a number whose socket another /tmp holds (the x86 root's,
   # entered with chroot: its abstract socket lies in this machine's namespace) is passed over.
+  # No reset when the last client leaves: a test that ends every Wine process and starts the next
+  # would otherwise connect while the server resets, which under load fails (121 of 300 times).
   local named line
   named=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
   XSERVER_PID=$!
   for _ in $(seq 600); do
     if read -r line <"$named"; then
