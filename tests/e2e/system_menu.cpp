@@ -7,75 +7,72 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
 
 namespace {
 
-// The system DLLs lie at the same addresses in every process of a session, on Windows as under
-// Wine, so LoadLibraryW is where it is in the test.
-LPTHREAD_START_ROUTINE RemoteLoadLibrary()
-{
-    return reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(&LoadLibraryW));
-}
+struct HookTraits {
+    using Type = HHOOK;
+    static Type Empty() { return nullptr; }
+    static void Close(Type hook) { UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = UniqueResource<HookTraits>;
 
-// Has the process load the DLL, named by its path or its bare name, and gives the low 32 bits of
-// what LoadLibraryW answered there (0 when it failed); none, with the failure reported, when that
-// could not be asked.
-std::optional<DWORD> LoadInProcess(DWORD processId, const std::wstring& dll)
-{
-    const UniqueKernelHandle process(OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
-                                                     PROCESS_VM_OPERATION | PROCESS_VM_READ |
-                                                     PROCESS_VM_WRITE,
-                                                 FALSE, processId));
-    if (!process) {
-        ADD_FAILURE() << "OpenProcess failed, error " << GetLastError();
-        return std::nullopt;
-    }
-    const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
-    const RemoteBuffer path(process.get(), bytes);
-    if (!path.get() ||
-        WriteProcessMemory(process.get(), path.get(), dll.c_str(), bytes, nullptr) == FALSE) {
-        ADD_FAILURE() << "cannot pass the DLL's path, error " << GetLastError();
-        return std::nullopt;
-    }
-    const UniqueKernelHandle thread(
-        CreateRemoteThread(process.get(), nullptr, 0, RemoteLoadLibrary(), path.get(), 0, nullptr));
-    if (!thread) {
-        ADD_FAILURE() << "CreateRemoteThread failed, error " << GetLastError();
-        return std::nullopt;
-    }
-    // The path must stay until LoadLibraryW has read it.
-    if (WaitForSingleObject(thread.get(), Deadline(10000)) != WAIT_OBJECT_0) {
-        ADD_FAILURE() << "LoadLibraryW did not return in the program";
-        return std::nullopt;
-    }
-    DWORD loaded = 0;
-    GetExitCodeThread(thread.get(), &loaded);
-    return loaded;
-}
+struct GlobalAtomTraits {
+    using Type = ATOM;
+    static Type Empty() { return 0; }
+    static void Close(Type atom) { GlobalDeleteAtom(atom); }
+};
+using UniqueGlobalAtom = UniqueResource<GlobalAtomTraits>;
 
-std::wstring ReadReport(const std::wstring& path)
+// Hooks the DLL into the main dialog's thread for one request and gives its answer; empty, with
+// the failure reported, when it gave none. That thread loads the DLL itself, between messages.
+// A thread made in the program from outside would be started by Wine inside a signal handler
+// whenever no thread of the program waits, and once the program aborted there with its C
+// library's heap corrupted.
+std::wstring AskProbe(DWORD processId, WPARAM request, ATOM nameAtom = 0)
 {
-    if (!WaitUntil([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
-        ADD_FAILURE() << "the DLL wrote no report: it did not load into the program";
+    const HWND dialog = FindMainDialog(processId);
+    if (!dialog) {
+        ADD_FAILURE() << "the program shows no main dialog to ask";
         return {};
     }
-    const std::string bytes = ReadSharedFile(path);
-    DeleteFileW(path.c_str());
+    const UniqueModule probe(
+        LoadLibraryW((ThisProgramFolder() + L"\\system_menu_probe.dll").c_str()));
+    const auto answer = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void (*)()>(GetProcAddress(probe.get(), "ProbeCallWndProc")));
+    if (!answer) {
+        ADD_FAILURE() << "system_menu_probe.dll has no ProbeCallWndProc, error " << GetLastError();
+        return {};
+    }
+    const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROC, answer, probe.get(),
+                                            GetWindowThreadProcessId(dialog, nullptr)));
+    if (!hook) {
+        ADD_FAILURE() << "SetWindowsHookExW failed, error " << GetLastError();
+        return {};
+    }
+    const std::wstring reportPath = ProbeReportPath(processId);
+    DeleteFileW(reportPath.c_str());
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(dialog, RegisterWindowMessageW(kProbeRequestName), request, nameAtom,
+                             SMTO_NORMAL, Deadline(10000), &ignored)) {
+        ADD_FAILURE() << "the main dialog did not take the request, error " << GetLastError();
+        return {};
+    }
+    if (GetFileAttributesW(reportPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ADD_FAILURE() << "the DLL wrote no answer: it did not load into the program";
+        return {};
+    }
+    const std::string bytes = ReadSharedFile(reportPath);
+    DeleteFileW(reportPath.c_str());
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
                         bytes.size() / sizeof(wchar_t));
 }
 
-// The report of the DLL loaded into the process now, its lines to read one by one.
+// The DLL's report on the process, its lines to read one by one.
 std::wistringstream ReadProbeReport(DWORD processId)
 {
-    const std::wstring reportPath = ProbeReportPath(processId);
-    DeleteFileW(reportPath.c_str());
-    // Whether it loaded shows in its report.
-    if (!LoadInProcess(processId, ThisProgramFolder() + L"\\system_menu_probe.dll"))
-        return {};
-    return std::wistringstream(ReadReport(reportPath));
+    return std::wistringstream(AskProbe(processId, kProbeReport));
 }
 
 } // namespace
@@ -133,6 +130,6 @@ WindowIcons ReadWindowIcons(DWORD processId)
 
 bool LoadsByName(DWORD processId, const wchar_t* name)
 {
-    const std::optional<DWORD> loaded = LoadInProcess(processId, name);
-    return loaded && *loaded != 0;
+    const UniqueGlobalAtom nameAtom(GlobalAddAtomW(name));
+    return AskProbe(processId, kProbeLoadByName, nameAtom.get()) == L"1";
 }

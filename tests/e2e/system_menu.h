@@ -1,6 +1,6 @@
 // The program's system menu and the common controls it has bound, read from inside the program:
-// the tests load their small DLL (system_menu_probe) into it, since under Wine GetSystemMenu
-// answers only in the window's own process. And which DLLs it finds by name.
+// the tests hook their small DLL (system_menu_probe) into its main dialog's thread, since under
+// Wine GetSystemMenu answers only in the window's own process. And which DLLs it finds by name.
 #pragma once
 
 #include <windows.h>
@@ -17,9 +17,15 @@ struct MenuItem {
 bool operator==(const MenuItem& left, const MenuItem& right);
 void PrintTo(const MenuItem& item, std::ostream* out);
 
-// Where the DLL loaded into a process leaves its report, in UTF-16: the full path of the
-// comctl32.dll module loaded there on the first line, the icons on the second, then
-// "<id>\t<type>\t<text>" lines.
+// What the tests ask the DLL: they send the main dialog the message registered under this name,
+// its wParam saying what they ask, for a load its lParam the global atom of the DLL's bare name.
+inline constexpr wchar_t kProbeRequestName[] = L"KivoWebLauncherManager.ProbeRequest";
+inline constexpr WPARAM kProbeReport = 1;
+inline constexpr WPARAM kProbeLoadByName = 2;
+
+// Where the DLL hooked into a process leaves its answer, in UTF-16. The report: the full path of
+// the comctl32.dll module loaded there on the first line, the icons on the second, then
+// "<id>\t<type>\t<text>" lines. A load: "1" when the DLL loaded, "0" when it did not.
 [[nodiscard]] inline std::wstring ProbeReportPath(DWORD processId)
 {
     wchar_t temp[MAX_PATH] = {};
@@ -42,6 +48,5 @@ struct WindowIcons {
     std::wstring report; // the line the four were read from, for a failure to show
 };
 [[nodiscard]] WindowIcons ReadWindowIcons(DWORD processId);
-// Whether the process loads the DLL when asked for it by its bare name. A 64-bit module placed at
-// a multiple of 4 GiB would read as not loaded: the answer comes back as a thread's 32-bit code.
+// Whether the process loads the DLL when asked for it by its bare name.
 [[nodiscard]] bool LoadsByName(DWORD processId, const wchar_t* name);

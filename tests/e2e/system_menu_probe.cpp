@@ -1,9 +1,10 @@
-// Loaded into the running program by the end-to-end tests, because under Wine a window's system
-// menu can be read only inside the process that owns the window. Reports the comctl32.dll the
-// program has bound, the main dialog's icons, and its system menu, one line per item, and unloads
-// itself.
+// Hooked into the running program's main dialog thread by the end-to-end tests, because under
+// Wine a window's system menu and icons can be read only inside the process that owns the window.
+// The tests ask by sending the dialog a message of their own; the hook answers on the dialog's own
+// thread, before the dialog sees the message, and the answer is in place when the send returns.
+// Windows loads the DLL into the program itself, in that thread's own call: no thread is made
+// in the program from outside.
 #include "e2e/system_menu.h"
-#include "support/window_reader.h"
 
 #include <windows.h>
 
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace {
-
-HMODULE g_module = nullptr;
 
 // Its full path tells version 6 (from the side-by-side store) from version 5 (the system folder).
 std::wstring CommonControlsPath()
@@ -24,11 +23,10 @@ std::wstring CommonControlsPath()
     return path;
 }
 
-std::wstring DescribeSystemMenu()
+std::wstring DescribeSystemMenu(HWND dialog)
 {
     std::wstring lines;
-    const HWND dialog = FindMainDialog(GetCurrentProcessId());
-    const HMENU menu = dialog ? GetSystemMenu(dialog, FALSE) : nullptr;
+    const HMENU menu = GetSystemMenu(dialog, FALSE);
     const int count = menu ? GetMenuItemCount(menu) : 0;
     for (int position = 0; position < count; ++position) {
         wchar_t text[256] = {};
@@ -44,22 +42,10 @@ std::wstring DescribeSystemMenu()
     return lines;
 }
 
-void Publish(const std::wstring& lines)
-{
-    const std::wstring path = ProbeReportPath(GetCurrentProcessId());
-    // Written aside and renamed, so the test never reads half a report.
-    const std::wstring draft = path + L".part";
-    std::ofstream(std::filesystem::path(draft), std::ios::binary)
-        .write(reinterpret_cast<const char*>(lines.data()),
-               static_cast<std::streamsize>(lines.size() * sizeof(wchar_t)));
-    MoveFileExW(draft.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
 // The window's large and small icons, its drag icon and the icon of group 128, as numbers. Under
 // Wine these messages answer only in the window's own process.
-std::wstring DescribeIcons()
+std::wstring DescribeIcons(HWND dialog)
 {
-    const HWND dialog = FindMainDialog(GetCurrentProcessId());
     const auto number = [](LRESULT handle) {
         return std::to_wstring(static_cast<UINT_PTR>(handle));
     };
@@ -70,21 +56,32 @@ std::wstring DescribeIcons()
            number(reinterpret_cast<LRESULT>(group));
 }
 
-DWORD WINAPI Report(void*)
+std::wstring Answer(HWND dialog, WPARAM request, LPARAM nameAtom)
 {
-    Publish(CommonControlsPath() + L'\n' + DescribeIcons() + L'\n' + DescribeSystemMenu());
-    FreeLibraryAndExitThread(g_module, 0);
+    if (request == kProbeLoadByName) {
+        wchar_t name[MAX_PATH] = {};
+        GlobalGetAtomNameW(static_cast<ATOM>(nameAtom), name, MAX_PATH);
+        return LoadLibraryW(name) ? L"1" : L"0";
+    }
+    return CommonControlsPath() + L'\n' + DescribeIcons(dialog) + L'\n' +
+           DescribeSystemMenu(dialog);
+}
+
+void Publish(const std::wstring& lines)
+{
+    std::ofstream(std::filesystem::path(ProbeReportPath(GetCurrentProcessId())), std::ios::binary)
+        .write(reinterpret_cast<const char*>(lines.data()),
+               static_cast<std::streamsize>(lines.size() * sizeof(wchar_t)));
 }
 
 } // namespace
 
-// The work is done on a thread of its own: DllMain runs under the loader lock.
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void*)
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    ProbeCallWndProc(int code, WPARAM fromThisThread, LPARAM message)
 {
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = module;
-        DisableThreadLibraryCalls(module);
-        const UniqueKernelHandle thread(CreateThread(nullptr, 0, Report, nullptr, 0, nullptr));
-    }
-    return TRUE;
+    static const UINT request = RegisterWindowMessageW(kProbeRequestName);
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(message);
+    if (code == HC_ACTION && request != 0 && call->message == request)
+        Publish(Answer(call->hwnd, call->wParam, call->lParam));
+    return CallNextHookEx(nullptr, code, fromThisThread, message);
 }
