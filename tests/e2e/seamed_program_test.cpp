@@ -232,29 +232,26 @@ TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
     const SeamLog log;
     RunAndClose(
         [&](const ProgramRun&, HWND dialog) {
-            // Asked again until it holds: with both cores busy, one minimise was seen not to take
-            // (IsIconic still false 10 s later). Wine passes it to the program's thread to do.
+            // Wine paints no minimised window without a window manager: the test asks for the
+            // painting itself. The dialog box shows its dialog normally the first time its message
+            // queue is empty, which restores a dialog minimised before then (seen with both cores
+            // busy): minimised and painted again until it was minimised before the paint and
+            // still is after it, so that nothing restored it in between.
+            DWORD_PTR result = 0;
             ASSERT_TRUE(WaitUntil([&] {
                 if (IsIconic(dialog) == FALSE)
                     ShowWindow(dialog, SW_MINIMIZE);
-                return IsIconic(dialog) != FALSE;
-            }));
-            // Wine paints no minimised window without a window manager: the test asks for the
-            // painting itself.
-            DWORD_PTR result = 0;
-            ASSERT_NE(
-                SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, Deadline(5000), &result),
-                0);
+                return IsIconic(dialog) != FALSE &&
+                       SendMessageTimeoutW(dialog, WM_PAINT, 0, 0, SMTO_NORMAL, Deadline(5000),
+                                           &result) != 0 &&
+                       IsIconic(dialog) != FALSE;
+            })) << "the dialog was never painted while it stayed minimised";
+            // The paint is done when the send returns.
             std::string drawn;
-            (void)WaitUntil(
-                [&] {
-                    for (const std::string& line : log.Lines()) {
-                        if (StartsWith(line, "icon "))
-                            drawn = line;
-                    }
-                    return !drawn.empty();
-                },
-                5000);
+            for (const std::string& line : log.Lines()) {
+                if (StartsWith(line, "icon "))
+                    drawn = line;
+            }
             int x = 0;
             int y = 0;
             int same = 0;
