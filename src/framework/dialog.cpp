@@ -9,13 +9,6 @@
 
 namespace {
 
-struct HookTraits {
-    using Type = HHOOK;
-    static Type Empty() { return nullptr; }
-    static void Close(Type hook) { UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = UniqueResource<HookTraits>;
-
 // One message-filter hook for the thread while any modal run lasts: the outermost run installs it
 // and nested runs (the About box over the main dialog) share it. Windows chains any number of
 // hooks, but under Wine's wow64 mode a second one on the thread breaks CallNextHookEx.

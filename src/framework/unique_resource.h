@@ -73,7 +73,14 @@ struct BstrTraits {
     static void Close(Type text) { SysFreeString(text); }
 };
 
+struct HookTraits {
+    using Type = HHOOK;
+    static Type Empty() { return nullptr; }
+    static void Close(Type hook) { UnhookWindowsHookEx(hook); }
+};
+
 using UniqueSnapshotHandle = UniqueResource<SnapshotHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueBstr = UniqueResource<BstrTraits>;
+using UniqueHook = UniqueResource<HookTraits>;

@@ -1,6 +1,7 @@
 #include "e2e/system_menu.h"
 
 #include "support/shared_files.h"
+#include "support/test_handles.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
@@ -10,13 +11,6 @@
 #include <sstream>
 
 namespace {
-
-struct HookTraits {
-    using Type = HHOOK;
-    static Type Empty() { return nullptr; }
-    static void Close(Type hook) { UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = UniqueResource<HookTraits>;
 
 struct GlobalAtomTraits {
     using Type = ATOM;
