@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/workers.sh
 . scripts/lib/worker-copies.sh
-worker_copies build/x64 dir "$(nproc)" \
+made_worker build/x64 dir \
   "x64-worker-$(store_key "$(worker_makers)" \
                           "$(dpkg-query -W wine64 libwine)")" \
   scripts/lib/make-prefixes.sh build/x64 wineprefix
+worker_copies build/x64 "$(nproc)"
 start_workers build/x64 wineprefix
 run_workers --preset x64 "$@"

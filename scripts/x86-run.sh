@@ -6,9 +6,9 @@
 # entered in an emulated machine: QEMU booting Debian's own kernel (whose ia32 emulation is on),
 # which sees the project's folder over 9p and may write only to its build folder;
 # KIVO_X86_EMULATED=1 takes that way everywhere (scripts/lib/x86-boot.sh). The x86 tree has a
-# worker for each core given to the run (scripts/lib/workers.sh), each with a copy of one made
-# worker that the machine's store keeps: its two prefixes, of 64-bit and of 32-bit Windows. Exits
-# with the command's status.
+# worker for each core given to the run (scripts/lib/workers.sh), each with the two prefixes, of
+# 64-bit and of 32-bit Windows, of one made worker that the machine's store keeps: a copy of them
+# by chroot, a layer of its own over them in the emulated machine. Exits with the command's status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/x86-kernel.sh
@@ -24,19 +24,22 @@ case $way@${KIVO_X86_EMULATED:-} in
 esac
 
 # A made worker holds what the root's Wine made with the project's scripts, and in the emulated
-# machine it is a disk of the guest's kernel.
+# machine it is a disk of the guest's kernel, which every worker there takes as a layer of its own.
 made_from=("$(readlink build/x86-machine/root)" "$(worker_makers)")
 form=dir
 if [ "$way" = emulated ]; then
   form=img
   made_from+=("$(readlink build/x86-machine/kernel)")
 fi
-# One run at a time in this clone's x86 tree: they share its workers, and in the emulated machine
-# the workers' disks are the guest's for as long as it runs.
+# One run at a time in this clone's x86 tree: they share its workers, its job's folder and CTest's.
 exec 9>"$machine/job.lock"
 flock 9
-workers=$(nproc)
-worker_copies build/x86 "$form" "$workers" "x86-worker-$way-$(store_key "${made_from[@]}")" \
-  scripts/lib/x86-boot.sh "$way" 1 scripts/lib/make-prefixes.sh build/x86 wineprefix wineprefix-win32
-[ "$way" = emulated ] || exec 9>&-
-exec scripts/lib/x86-boot.sh "$way" "$workers" "$@"
+made_worker build/x86 "$form" "x86-worker-$way-$(store_key "${made_from[@]}")" \
+  scripts/lib/x86-boot.sh "$way" making scripts/lib/make-prefixes.sh build/x86 wineprefix wineprefix-win32
+if [ "$way" = emulated ]; then
+  ln -sfn "$STORE_ENTRY/worker.img" build/x86/workers/made.img
+else
+  worker_copies build/x86 "$(nproc)"
+  exec 9>&-
+fi
+exec scripts/lib/x86-boot.sh "$way" made "$@"

@@ -36,9 +36,25 @@ start_workers() {
 }
 
 run_workers() {
+  list_cases
   # CTest's own option names the file of resources.
   ctest -j "$WORKERS" \
     --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
+}
+
+# Every program's cases listed at once, program N's in worker N (of WORKERS, in turn): CTest would
+# list them one after another. The listing takes its worker as a case does, from CTest's variable,
+# and leaves the worker's Wine server running for its cases. A listing that fails is CTest's to
+# report when it lists the program again.
+list_cases() {
+  local listing n=0 listings=()
+  while IFS= read -r -d '' listing; do
+    CTEST_RESOURCE_GROUP_0_WORKERS=id:$((n % WORKERS)),slots:1 \
+      cmake -DLISTING="$listing" -P scripts/lib/list-cases.cmake >/dev/null 2>&1 &
+    listings+=($!)
+    n=$((n + 1))
+  done < <(find "$WORKERS_TREE" -name '*_include.cmake' -print0)
+  [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}" || true
 }
 
 end_worker_servers() {

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Enters the x86 root and runs a command there, with this project at its own path and the first
-# COUNT workers of the x86 tree (scripts/x86-run.sh gives them their prefixes):
-#   x86-boot.sh chroot|emulated COUNT COMMAND [ARGS...]
-# By chroot, the workers are folders of the tree. In the emulated machine, QEMU booting Debian's
-# own kernel (whose ia32 emulation is on) with a virtual processor for each worker, each worker is
-# a disk of its own, build/x86/workers/N.img; the machine sees the project's folder over 9p and
-# may write only to its build folder. Exits with the command's status. An emulated machine still
-# running after KIVO_X86_MINUTES minutes (75 unless set) is ended, and that is a failure.
+# Enters the x86 root and runs a command there, with this project at its own path and the x86
+# tree's workers, one for each core given to the run:
+#   x86-boot.sh chroot|emulated making|made COMMAND [ARGS...]
+# By chroot, the workers are folders of the tree (scripts/x86-run.sh gives them their prefixes).
+# In the emulated machine, QEMU booting Debian's own kernel (whose ia32 emulation is on) with a
+# virtual processor for each core, the workers are disks: "making" gives worker 0 alone, on a disk
+# of its own, build/x86/workers/0.img, which the machine writes and the store then keeps; "made"
+# gives every worker a layer of its own over the made worker, build/x86/workers/made.img, which no
+# worker writes: what a worker changes is kept in the machine's memory and ends with it. The machine
+# sees the project's folder over 9p and may write only to its build folder. Exits with the
+# command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
+# set) is ended, and that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-way=$1 count=$2
+way=$1 workers=$2 count=$(nproc)
 shift 2
 machine=$PWD/build/x86-machine
 if [ "$way" = chroot ]; then
@@ -25,6 +29,17 @@ mkdir -p "$job"
 {
   echo '# Written by scripts/lib/x86-boot.sh; run by the emulated machine with the project as $1.'
   echo 'mkdir -p /x86root && mount -t ext4 /dev/vda /x86root'
+  echo 'tree="$1"/build/x86/workers'
+  if [ "$workers" = making ]; then
+    echo 'mkdir -p "$tree/0" && mount -t ext4 /dev/vdb "$tree/0"'
+  else
+    echo 'mkdir -p /made /layers && mount -t ext4 -o ro /dev/vdb /made'
+    echo 'mount -t tmpfs tmpfs /layers'
+    printf 'for n in $(seq 0 %d); do\n' $((count - 1))
+    echo '  mkdir -p /layers/$n/changes /layers/$n/work "$tree/$n"'
+    echo '  mount -t overlay overlay -o lowerdir=/made,upperdir=/layers/$n/changes,workdir=/layers/$n/work "$tree/$n"'
+    echo 'done'
+  fi
   # The terminal's kind, for a shell by hand; none for output to a file.
   if [ -t 0 ]; then printf 'export TERM=%q\n' "${TERM:-dumb}"; else echo 'export TERM=dumb'; fi
   printf 'exec sh "$1"/scripts/lib/x86-enter.sh /x86root "$1" %q emulated' "$PWD"
@@ -32,10 +47,8 @@ mkdir -p "$job"
   echo
 } >"$job/job"
 
-disks=()
-for ((n = 0; n < count; n++)); do
-  disks+=(-drive "file=build/x86/workers/$n.img,format=raw,if=virtio")
-done
+disk=(-drive "file=build/x86/workers/0.img,format=raw,if=virtio")
+[ "$workers" = making ] || disk=(-drive "file=build/x86/workers/made.img,format=raw,if=virtio,readonly=on")
 # Memory to match the workers, leaving this machine what the rest of the test command needs.
 memory=$((2048 * count))
 [ "$memory" -ge 6144 ] || memory=6144
@@ -53,10 +66,10 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -
       # SMAP, whose emulation faults on the return of Wine's system-call dispatcher.
       -accel tcg,thread=multi -cpu Nehalem -smp "$count" -m "$memory"
       -kernel "$kernel" -initrd "$machine/initrd.gz"
-      # The root's disk, its changes dropped at the end; the workers' disks, kept. Named from
-      # the project's folder: a comma in its path would end the option.
+      # The root's disk, its changes dropped at the end; the workers' disk. Named from the
+      # project's folder: a comma in its path would end the option.
       -drive "file=build/x86-machine/root.img,format=raw,if=virtio,snapshot=on"
-      "${disks[@]}"
+      "${disk[@]}"
       # Nothing in this machine needs defending from side channels, and the defences slow every
       # system call.
       -append "console=ttyS0 quiet panic=-1 mitigations=off"

@@ -20,19 +20,9 @@ if [ ! -e "$root$project/scripts/x86-suite.sh" ]; then
   echo "x86-enter: the project is not seen at $project in the root" >&2
   exit 1
 fi
-# Every deadline of the tests is ten times as long in the emulated machine, whose disks after the
-# root's hold the x86 tree's workers, in their order (scripts/lib/x86-boot.sh): over 9p, Wine's
-# thousands of small files take many minutes to write.
+# Every deadline of the tests is ten times as long in the emulated machine.
 factor=1
-if [ "$way" = emulated ]; then
-  factor=10
-  worker=0
-  for disk in $(ls /dev/vd[b-z] 2>/dev/null); do
-    mkdir -p "$root$project/build/x86/workers/$worker"
-    mount -t ext4 "$disk" "$root$project/build/x86/workers/$worker"
-    worker=$((worker + 1))
-  done
-fi
+[ "$way" = chroot ] || factor=10
 exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 TERM="${TERM:-dumb}" KIVO_TIMEOUT_FACTOR="$factor" \
   /bin/sh -c 'cd "$0" && exec "$@"' "$project" "$@"

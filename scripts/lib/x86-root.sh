@@ -6,7 +6,8 @@
 #   kernel          Debian's own kernel package, unpacked (its ia32 emulation is on), for machines
 #                   whose kernel runs no 32-bit code
 # and made in the clone, a second's work: initrd.gz, busybox and the modules that reach the host's
-# files over 9p and the prefixes' disks. Says which entries it made and which it reused.
+# files over 9p and the prefixes' disks, and layer each worker over them. Says which entries it
+# made and which it reused.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/store.sh
@@ -39,7 +40,7 @@ cp scripts/lib/x86-init "$initrd/tree/init"
 # Each after those it depends on; the init script loads them in this order.
 for module in virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci \
               netfs fscache 9pnet 9pnet_virtio 9p \
-              virtio_blk crc16 mbcache crc32c_generic jbd2 ext4; do
+              virtio_blk crc16 mbcache crc32c_generic jbd2 ext4 overlay; do
   file=$(find "$machine"/kernel/lib/modules/*/kernel -name "$module.ko" | head -n1)
   [ -n "$file" ] || { echo "x86-root: the kernel package has no module $module" >&2; exit 1; }
   cp "$file" "$initrd/tree/modules/"
