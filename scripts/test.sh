@@ -59,8 +59,7 @@ suite_key() {
       sort -z | xargs -0 cat
     cat CMakePresets.json cmake/wine-* cmake/worker-prefix tests/nowrite/nowrite_test.py \
         scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-copies.sh \
-        scripts/lib/store.sh scripts/lib/make-prefixes.sh scripts/lib/publish-worker.sh \
-        scripts/lib/list-cases.cmake
+        scripts/lib/store.sh scripts/lib/make-prefixes.sh scripts/lib/publish-worker.sh
     nproc
     "$@"; } | sha256sum | cut -c1-64
 }

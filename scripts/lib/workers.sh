@@ -43,18 +43,24 @@ run_workers() {
 }
 
 # Every program's cases listed at once, program N's in worker N (of WORKERS, in turn): CTest would
-# list them one after another. The listing takes its worker as a case does, from CTest's variable,
-# and leaves the worker's Wine server running for its cases. A listing that fails is CTest's to
-# report when it lists the program again.
+# list them one after another as it reads the tree. Each is CTest's own listing of a tree of that
+# program alone, so that CTest then takes the list as made. It takes its worker as a case does,
+# from CTest's variable, and leaves the worker's Wine server running for its cases. A listing that
+# fails is CTest's to report when it lists the program again.
 list_cases() {
   local listing n=0 listings=()
   while IFS= read -r -d '' listing; do
-    CTEST_RESOURCE_GROUP_0_WORKERS=id:$((n % WORKERS)),slots:1 \
-      cmake -DLISTING="$listing" -P scripts/lib/list-cases.cmake >/dev/null 2>&1 &
+    (
+      alone=$(mktemp -d)
+      printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
+      CTEST_RESOURCE_GROUP_0_WORKERS=id:$((n % WORKERS)),slots:1 \
+        ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
+      rm -rf "$alone"
+    ) &
     listings+=($!)
     n=$((n + 1))
-  done < <(find "$WORKERS_TREE" -name '*_include.cmake' -print0)
-  [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}" || true
+  done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
+  [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
 
 end_worker_servers() {
