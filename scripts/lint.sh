@@ -3,18 +3,20 @@
 # compile commands, so it configures that build first). Exits non-zero on any finding.
 # clang-tidy takes minutes over the whole tree, so a unit it found clean is not checked again
 # until something it reads changes: the unit itself, any of the project's headers, its compile
-# command, the lint configuration or clang-tidy itself. build/lint-cache keeps a stamp per clean
-# unit, named by a hash of all of those.
+# command, the lint configuration or clang-tidy itself. The machine's store (scripts/lib/store.sh)
+# keeps a stamp per clean unit in lint/, named by a hash of all of those, with the clone's folder
+# left out of the command: a unit found clean in one clone is clean in every other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/configure.sh
+. scripts/lib/store.sh
 scripts/deps.sh
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 
 configure x64
-cache=build/lint-cache
+cache=$STORE/lint
 mkdir -p "$cache"
 shared=$( { cat .clang-tidy .clang-format; clang-tidy --version; git ls-files -z '*.h' | xargs -0 cat; } |
   sha256sum | cut -c1-64)
@@ -22,7 +24,8 @@ shared=$( { cat .clang-tidy .clang-format; clang-tidy --version; git ls-files -z
 mapfile -t stale < <(git ls-files '*.cpp' | python3 -c '
 import hashlib, json, os, sys
 shared, cache = sys.argv[1], sys.argv[2]
-commands = {os.path.realpath(entry["file"]): entry["command"]
+here = os.getcwd()
+commands = {os.path.realpath(entry["file"]): entry["command"].replace(here, "PROJECT")
             for entry in json.load(open("build/x64/compile_commands.json"))}
 for unit in sys.stdin.read().split():
     key = hashlib.sha256()
