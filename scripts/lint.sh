@@ -22,10 +22,12 @@ shared=$( { cat .clang-tidy .clang-format; clang-tidy --version; git ls-files -z
   sha256sum | cut -c1-64)
 # Each unit whose stamp is missing, with the stamp it gets once clean.
 mapfile -t stale < <(git ls-files '*.cpp' | python3 -c '
-import hashlib, json, os, sys
+import hashlib, json, os, shlex, sys
 shared, cache = sys.argv[1], sys.argv[2]
+# Argument by argument: a folder with a space in its name is quoted in the command.
 here = os.getcwd()
-commands = {os.path.realpath(entry["file"]): entry["command"].replace(here, "PROJECT")
+commands = {os.path.realpath(entry["file"]):
+                "\0".join(arg.replace(here, "PROJECT") for arg in shlex.split(entry["command"]))
             for entry in json.load(open("build/x64/compile_commands.json"))}
 for unit in sys.stdin.read().split():
     key = hashlib.sha256()

@@ -42,23 +42,21 @@ run_workers() {
     --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
 }
 
-# Every program's cases listed at once, program N's in worker N (of WORKERS, in turn): CTest would
-# list them one after another as it reads the tree. Each is CTest's own listing of a tree of that
-# program alone, so that CTest then takes the list as made. It takes its worker as a case does,
-# from CTest's variable, and leaves the worker's Wine server running for its cases. A listing that
-# fails is CTest's to report when it lists the program again.
+# Every program's cases listed at once: CTest would list them one after another as it reads the
+# tree. Each is CTest's own listing of a tree of that program alone, so that CTest then takes the
+# list as made. All run in worker 0, named as CTest names a case's worker, so that Wine's services
+# start once for each of its prefixes and stay for its cases. A listing that fails is CTest's to
+# report when it lists the program again.
 list_cases() {
-  local listing n=0 listings=()
+  local listing listings=()
   while IFS= read -r -d '' listing; do
     (
       alone=$(mktemp -d)
       printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
-      CTEST_RESOURCE_GROUP_0_WORKERS=id:$((n % WORKERS)),slots:1 \
-        ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
+      CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1 ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
       rm -rf "$alone"
     ) &
     listings+=($!)
-    n=$((n + 1))
   done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
