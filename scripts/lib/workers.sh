@@ -45,8 +45,8 @@ run_workers() {
 # Every program's cases listed at once: CTest would list them one after another as it reads the
 # tree. Each is CTest's own listing of a tree of that program alone, so that CTest then takes the
 # list as made. All run in worker 0, named as CTest names a case's worker, so that Wine's services
-# start once for each of its prefixes and stay for its cases. A listing that fails is CTest's to
-# report when it lists the program again.
+# start once for each of its prefixes, and are still up for its first cases. A listing that fails
+# is CTest's to report when it lists the program again.
 list_cases() {
   local listing listings=()
   while IFS= read -r -d '' listing; do
