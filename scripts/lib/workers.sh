@@ -17,7 +17,7 @@ start_workers() {
   # among them): every run begins with none.
   end_worker_servers
   trap stop_workers EXIT
-  local named=() n slots=
+  local named=() n slots= start=$SECONDS
   for ((n = 0; n < WORKERS; n++)); do
     launch_xserver
     WORKERS_XSERVERS+=("$XSERVER_PID")
@@ -33,10 +33,13 @@ start_workers() {
   # Each case takes one worker ("workers:1", tests/CMakeLists.txt).
   echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"workers\": [$slots]}]}" \
     >"$WORKERS_TREE/workers/resources.json"
+  echo "workers: $WORKERS, their X servers up in $((SECONDS - start)) s"
 }
 
 run_workers() {
+  local start=$SECONDS
   list_cases
+  echo "workers: every program's cases listed in $((SECONDS - start)) s"
   # CTest's own option names the file of resources.
   ctest -j "$WORKERS" \
     --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
@@ -61,17 +64,23 @@ list_cases() {
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
 
+# All at once: each waits for its server to write the registry and end, seconds in the emulated
+# machine.
 end_worker_servers() {
-  local n prefix
+  local n prefix ends=()
   for ((n = 0; n < WORKERS; n++)); do
     for prefix in "${WORKERS_PREFIXES[@]}"; do
-      WINEPREFIX=$PWD/$WORKERS_TREE/workers/$n/$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+      WINEPREFIX=$PWD/$WORKERS_TREE/workers/$n/$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null &
+      ends+=($!)
     done
   done
+  wait "${ends[@]}" || true
 }
 
 stop_workers() {
+  local start=$SECONDS
   end_worker_servers
+  echo "workers: their Wine servers ended in $((SECONDS - start)) s"
   kill "${WORKERS_XSERVERS[@]}" 2>/dev/null
   wait "${WORKERS_XSERVERS[@]}" 2>/dev/null
 }
