@@ -47,6 +47,9 @@ WINE_VALUES = [
                    r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\0000", '"DriverDateData"'),
     ("system.reg", r"System\\CurrentControlSet\\Control\\Class\\"
                    r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\0000", '"DriverDate"'),
+    # The monitor's properties, among them its rectangle as the display driver last found it: once,
+    # in a fresh worker, the first start after the first snapshot wrote 1280x1024 over 1024x768.
+    ("system.reg", r"System\\CurrentControlSet\\Enum\\DISPLAY\\.*\\Properties\\.*", "@"),
 ]
 # drive_c needs no entry: under Wine 8.0 a run leaves no file, folder or time stamp changed there.
 
