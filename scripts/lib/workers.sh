@@ -47,25 +47,32 @@ run_workers() {
 
 # Every program's cases listed at once: CTest would list them one after another as it reads the
 # tree. Each is CTest's own listing of a tree of that program alone, so that CTest then takes the
-# list as made. All run in worker 0, named as CTest names a case's worker, so that Wine's services
-# start once for each of its prefixes, and are still up for its first cases. A listing that fails
-# is CTest's to report when it lists the program again.
+# list as made. All run in worker 0, named as CTest names a case's worker, once its prefixes'
+# servers and Wine's services are up: a listing that found none would start the services itself,
+# and wait for its output until they end, 30 s after the last program. The services are then
+# still up for the worker's first cases. A listing that fails is CTest's to report when it lists
+# the program again.
 list_cases() {
-  local listing listings=()
+  local prefix listing started=() listings=()
+  export CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1
+  for prefix in "${WORKERS_PREFIXES[@]}"; do
+    cmake/wine-run "$WORKERS_TREE/$prefix" cmd.exe /c exit >/dev/null 2>&1 &
+    started+=($!)
+  done
+  wait "${started[@]}" || true
   while IFS= read -r -d '' listing; do
     (
       alone=$(mktemp -d)
       printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
-      CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1 ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
+      ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
       rm -rf "$alone"
     ) &
     listings+=($!)
   done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
+  unset CTEST_RESOURCE_GROUP_0_WORKERS
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
 
-# All at once: each waits for its server to write the registry and end, seconds in the emulated
-# machine.
 end_worker_servers() {
   local n prefix ends=()
   for ((n = 0; n < WORKERS; n++)); do
