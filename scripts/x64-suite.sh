@@ -6,6 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/workers.sh
 . scripts/lib/worker-copies.sh
+# One run at a time in this clone's x64 tree: they share its workers, whose X servers each run
+# ends.
+mkdir -p build/x64
+exec {tree_lock}>build/x64/workers.lock
+flock "$tree_lock"
 made_worker build/x64 dir \
   "x64-worker-$(store_key "$(worker_makers)" \
                           "$(dpkg-query -W wine64 libwine)")" \
