@@ -1,10 +1,10 @@
 # Sourced by the suites: CTest's workers, as many as the cores given to the run (nproc, which
 # honours taskset), each a Windows of its own for the cases CTest hands it: TREE/workers/N holds
 # the worker's prefixes (cmake/wine-run takes them for its cases) and the display of its own X
-# server. start_workers TREE PREFIX... starts the X servers and writes the file of
-# resources CTest hands out; with the calling shell end the X servers and, first, every Wine server of the
-# workers' prefixes named, whose services would keep a display. run_workers ARGS... runs CTest
-# across them. WORKERS is their number.
+# server. start_workers TREE PREFIX... starts the X servers and writes the file of resources CTest
+# hands out; with the calling shell end the X servers and, first, every Wine server of the
+# workers' prefixes named, whose services would keep a display. run_workers ARGS... lists the
+# cases and runs CTest across the workers. WORKERS is their number.
 . scripts/lib/xserver.sh
 
 start_workers() {
@@ -73,6 +73,8 @@ list_cases() {
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
 
+# All at once: each waits for its server to write the registry and end, seconds in the emulated
+# machine.
 end_worker_servers() {
   local n prefix ends=()
   for ((n = 0; n < WORKERS; n++)); do
