@@ -4,13 +4,14 @@
 #   x86-boot.sh chroot|emulated making|made COMMAND [ARGS...]
 # By chroot, the workers are folders of the tree (scripts/x86-run.sh gives them their prefixes).
 # In the emulated machine, QEMU booting Debian's own kernel (whose ia32 emulation is on) with a
-# virtual processor for each core, the workers are disks: "making" gives worker 0 alone, on a disk
-# of its own, build/x86/workers/0.img, which the machine writes and the store then keeps; "made"
-# gives every worker a layer of its own over the made worker, build/x86/workers/made.img, which no
-# worker writes: what a worker changes is kept in the machine's memory and ends with it. The machine
-# sees the project's folder over 9p and may write only to its build folder. Exits with the
-# command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
-# set) is ended, and that is a failure.
+# virtual processor for each core, the workers are disks (over 9p, Wine's thousands of small files
+# take minutes to write): "making" gives worker 0 alone, on a disk of its own,
+# build/x86/workers/0.img, which the machine writes and the store then keeps; "made" gives every
+# worker a layer of its own over the made worker, build/x86/workers/made.img, which no worker
+# writes: what a worker changes is kept in the machine's memory and ends with it. The machine sees
+# the project's folder over 9p and may write only to its build folder. Exits with the command's
+# status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless set) is
+# ended, and that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 way=$1 workers=$2 count=$(nproc)
