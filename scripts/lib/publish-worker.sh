@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes worker 0 of a build tree anew and moves or copies it into a new entry of the machine's
 # store: publish-worker.sh ENTRY WORKER MAKER... FOLDER (scripts/lib/worker-copies.sh). WORKER is
-# the worker's folder, which stays worker 0 of the tree, or its disk (a name ending .img), made empty
-# here for MAKER to fill and then moved: the emulated machine's workers are layers over the store's.
+# the worker's folder, which stays worker 0 of the tree, or its disk (a name ending .img), made
+# empty here for MAKER to fill and then moved: the emulated machine's workers are layers over the
+# store's.
 set -euo pipefail
 entry=$1 worker=$2
 shift 2

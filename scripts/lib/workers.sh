@@ -53,10 +53,10 @@ run_workers() {
 # still up for the worker's first cases. A listing that fails is CTest's to report when it lists
 # the program again.
 list_cases() {
-  local prefix listing started=() listings=()
-  export CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1
+  local prefix listing started=() listings=() worker0=id:0,slots:1
   for prefix in "${WORKERS_PREFIXES[@]}"; do
-    cmake/wine-run "$WORKERS_TREE/$prefix" cmd.exe /c exit >/dev/null 2>&1 &
+    CTEST_RESOURCE_GROUP_0_WORKERS=$worker0 cmake/wine-run "$WORKERS_TREE/$prefix" cmd.exe /c exit \
+      >/dev/null 2>&1 &
     started+=($!)
   done
   wait "${started[@]}" || true
@@ -64,12 +64,11 @@ list_cases() {
     (
       alone=$(mktemp -d)
       printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
-      ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
+      CTEST_RESOURCE_GROUP_0_WORKERS=$worker0 ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
       rm -rf "$alone"
     ) &
     listings+=($!)
   done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
-  unset CTEST_RESOURCE_GROUP_0_WORKERS
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
 }
 
