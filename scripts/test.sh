@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the shipped 32-bit program with its tests and
-# the 64-bit twin with its tests, checks the shipped file, runs the x86 suite in the x86 root
-# (scripts/x86-run.sh), where Wine's 32-bit loader runs the shipped file, and the x64 suite under
-# this machine's wine64, then the signing check, the run command and the lint. Exits non-zero on
-# any failure; a second run rebuilds only what changed, and reuses a suite's pass when nothing it
-# runs has changed (docs/testing.md).
+# the 64-bit twin with its tests, checks the shipped file, runs the x64 suite under this machine's
+# wine64, then the x86 suite in the x86 root (scripts/x86-run.sh), where Wine's 32-bit loader runs
+# the shipped file, and beside it the signing check, the run command and the lint. Exits non-zero
+# on any failure; a second run rebuilds only what changed, and reuses a suite's pass when nothing
+# it runs has changed (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
@@ -78,6 +78,12 @@ configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
 scripts/lib/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
+failed=()
+# The x64 suite first, alone: beside it, the emulated machine's cases took half again as long
+# (2,454 s added up, against 1,580 s with the machine to themselves), and the x86 suite lost more
+# time than the x64 suite takes.
+suite x64 "$(suite_key x64 x64_machine)" scripts/x64-suite.sh || failed+=("the x64 suite")
+
 # In an emulated machine the x86 suite takes many minutes: it runs while the rest goes on, and its
 # output is shown when it ends. It starts once every build has succeeded, so that no build failure
 # leaves it running.
@@ -85,9 +91,6 @@ suite x86 "$(suite_key x86 x86_machine)" scripts/x86-run.sh scripts/x86-suite.sh
   >build/x86-suite.log 2>&1 </dev/null &
 x86_runner=$!
 echo "test: the x86 suite runs in the background, its output in build/x86-suite.log"
-
-failed=()
-suite x64 "$(suite_key x64 x64_machine)" scripts/x64-suite.sh || failed+=("the x64 suite")
 
 scripts/lib/check-signing.sh || failed+=("the signing check")
 scripts/lib/check-pages.py || failed+=("the technicians' pages")

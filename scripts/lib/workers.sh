@@ -53,13 +53,14 @@ run_workers() {
 # still up for the worker's first cases. A listing that fails is CTest's to report when it lists
 # the program again.
 list_cases() {
-  local prefix listing started=() listings=() worker0=id:0,slots:1
+  local prefix listing started=() listings=() worker0=id:0,slots:1 start=$SECONDS
   for prefix in "${WORKERS_PREFIXES[@]}"; do
     CTEST_RESOURCE_GROUP_0_WORKERS=$worker0 cmake/wine-run "$WORKERS_TREE/$prefix" cmd.exe /c exit \
       >/dev/null 2>&1 &
     started+=($!)
   done
   wait "${started[@]}" || true
+  echo "workers: worker 0's Wine services up in $((SECONDS - start)) s"
   while IFS= read -r -d '' listing; do
     (
       alone=$(mktemp -d)
