@@ -80,8 +80,8 @@ scripts/lib/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
 
 failed=()
 # The x64 suite first, alone: beside it, the emulated machine's cases took half again as long
-# (2,454 s added up, against 1,580 s with the machine to themselves), and the x86 suite lost more
-# time than the x64 suite takes.
+# (2,454 s added up, against about 1,500 s with the machine to themselves), and the x86 suite lost
+# more time than the x64 suite takes.
 suite x64 "$(suite_key x64 x64_machine)" scripts/x64-suite.sh || failed+=("the x64 suite")
 
 # In an emulated machine the x86 suite takes many minutes: it runs while the rest goes on, and its
