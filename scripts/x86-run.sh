@@ -7,8 +7,8 @@
 # which sees the project's folder over 9p and may write only to its build folder;
 # KIVO_X86_EMULATED=1 takes that way everywhere (scripts/lib/x86-boot.sh). The x86 tree has a
 # worker for each core given to the run (scripts/lib/workers.sh), each with the two prefixes, of
-# 64-bit and of 32-bit Windows, of one made worker that the machine's store keeps: a copy of them
-# by chroot, a layer of its own over them in the emulated machine. Exits with the command's status.
+# 64-bit and of 32-bit Windows, of one made worker that the machine's store keeps, as a layer of
+# its own over them (scripts/lib/x86-layers.sh). Exits with the command's status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/x86-kernel.sh
@@ -39,7 +39,7 @@ made_worker build/x86 "$form" "x86-worker-$way-$(store_key "${made_from[@]}")" \
 if [ "$way" = emulated ]; then
   ln -sfn "$STORE_ENTRY/worker.img" build/x86/workers/made.img
 else
-  worker_copies build/x86 "$(nproc)"
+  ln -sfn "$STORE_ENTRY/worker" build/x86/workers/made
   exec 9>&-
 fi
 exec scripts/lib/x86-boot.sh "$way" made "$@"

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Makes worker 0 of a build tree anew and moves or copies it into a new entry of the machine's
-# store: publish-worker.sh ENTRY WORKER MAKER... FOLDER (scripts/lib/worker-copies.sh). WORKER is
-# the worker's folder, which stays worker 0 of the tree, or its disk (a name ending .img), made
-# empty here for MAKER to fill and then moved: the emulated machine's workers are layers over the
-# store's.
+# Makes worker 0 of a build tree anew and moves it into a new entry of the machine's store:
+# publish-worker.sh WORKER MAKER... FOLDER (scripts/lib/worker-copies.sh). WORKER is the
+# worker's folder or its disk (a name ending .img), made empty here for MAKER to fill. The tree's
+# workers are then copies of the store's folder (the x64 tree) or layers over it (the x86 tree).
 set -euo pipefail
-entry=$1 worker=$2
-shift 2
+worker=$1
+shift
 folder=${*: -1}
 maker=("${@:1:$#-1}")
 rm -rf "$worker" "$worker.made-from"
@@ -20,6 +19,5 @@ if [[ $worker == *.img ]]; then
   mv "$worker" "$folder/worker.img"
 else
   "${maker[@]}"
-  cp -a --sparse=always "$worker" "$folder/worker"
-  echo "$entry" >"$worker.made-from"
+  mv -T "$worker" "$folder/worker"
 fi

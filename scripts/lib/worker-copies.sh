@@ -3,10 +3,10 @@
 # hash of all it is made from, scripts/lib/store.sh) that holds the made worker. Where the store has
 # none, MAKER... makes worker 0's prefixes in the tree first, and the store keeps them before any
 # case uses them. FORM is how the made worker is kept: dir, a folder (STORE_ENTRY/worker), or img,
-# a disk for the emulated machine (STORE_ENTRY/worker.img), which gives each worker a layer of its
-# own over it (scripts/lib/x86-boot.sh). worker_copies TREE COUNT gives workers 0 to COUNT-1 of the
-# tree each a copy of the made folder; a worker records what it is a copy of, and is copied again
-# when that changes.
+# a disk for the emulated machine (STORE_ENTRY/worker.img). The x86 tree's workers are each a
+# layer of its own over either (scripts/lib/x86-layers.sh); worker_copies TREE COUNT gives the
+# workers 0 to COUNT-1 of the x64 tree each a copy of the made folder. A worker records what it is
+# a copy of, and is copied again when that changes.
 . scripts/lib/store.sh
 
 # What any tree's made worker is made with, for its entry's name: the prefixes' environment and
@@ -21,7 +21,7 @@ made_worker() {
   local suffix=
   [ "$form" = dir ] || suffix=.img
   mkdir -p "$tree/workers"
-  store_entry "$entry" scripts/lib/publish-worker.sh "$entry" "$tree/workers/0$suffix" "$@"
+  store_entry "$entry" scripts/lib/publish-worker.sh "$tree/workers/0$suffix" "$@"
 }
 
 worker_copies() {

@@ -2,24 +2,27 @@
 # Enters the x86 root and runs a command there, with this project at its own path and the x86
 # tree's workers, one for each core given to the run:
 #   x86-boot.sh chroot|emulated making|made COMMAND [ARGS...]
-# By chroot, the workers are folders of the tree (scripts/x86-run.sh gives them their prefixes).
-# In the emulated machine, QEMU booting Debian's own kernel (whose ia32 emulation is on) with a
-# virtual processor for each core, the workers are disks (over 9p, Wine's thousands of small files
-# take minutes to write): "making" gives worker 0 alone, on a disk of its own,
-# build/x86/workers/0.img, which the machine writes and the store then keeps; "made" gives every
-# worker a layer of its own over the made worker, build/x86/workers/made.img, which no worker
-# writes: what a worker changes is kept in the machine's memory and ends with it. The machine sees
-# the project's folder over 9p and may write only to its build folder. Exits with the command's
-# status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless set) is
-# ended, and that is a failure.
+# "making" gives worker 0 alone, which the store then keeps: by chroot the folder
+# build/x86/workers/0, in the emulated machine a disk of its own, build/x86/workers/0.img. "made"
+# gives every worker a layer of its own over the made worker that build/x86/workers/made (by
+# chroot) or made.img (the disk) links to, which no worker writes: what a worker changes is kept
+# in memory and ends with the run (scripts/lib/x86-layers.sh). The emulated machine is QEMU
+# booting Debian's own kernel (whose ia32 emulation is on) with a virtual processor for each core;
+# its workers are disks, since over 9p Wine's thousands of small files take minutes to write. It
+# sees the project's folder over 9p and may write only to its build folder. Exits with the
+# command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
+# set) is ended, and that is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 way=$1 workers=$2 count=$(nproc)
 shift 2
 machine=$PWD/build/x86-machine
 if [ "$way" = chroot ]; then
-  exec unshare --mount --propagation private sh scripts/lib/x86-enter.sh "$machine/root" "$PWD" \
-    "$PWD" chroot "$@"
+  enter=(sh scripts/lib/x86-enter.sh "$machine/root" "$PWD" "$PWD" chroot "$@")
+  [ "$workers" = making ] ||
+    enter=(sh scripts/lib/x86-layers.sh "$(readlink -f build/x86/workers/made)" build/x86/workers
+           "$count" "${enter[@]}")
+  exec unshare --mount --propagation private "${enter[@]}"
 fi
 
 # The job and its status go through the project's build folder, the one folder the machine
@@ -31,19 +34,16 @@ mkdir -p "$job"
   echo '# Written by scripts/lib/x86-boot.sh; run by the emulated machine with the project as $1.'
   echo 'mkdir -p /x86root && mount -t ext4 /dev/vda /x86root'
   echo 'tree="$1"/build/x86/workers'
+  layers=
   if [ "$workers" = making ]; then
     echo 'mkdir -p "$tree/0" && mount -t ext4 /dev/vdb "$tree/0"'
   else
-    echo 'mkdir -p /made /layers && mount -t ext4 -o ro /dev/vdb /made'
-    echo 'mount -t tmpfs tmpfs /layers'
-    printf 'for n in $(seq 0 %d); do\n' $((count - 1))
-    echo '  mkdir -p /layers/$n/changes /layers/$n/work "$tree/$n"'
-    echo '  mount -t overlay overlay -o lowerdir=/made,upperdir=/layers/$n/changes,workdir=/layers/$n/work "$tree/$n"'
-    echo 'done'
+    echo 'mkdir -p /made && mount -t ext4 -o ro /dev/vdb /made'
+    layers="sh \"\$1\"/scripts/lib/x86-layers.sh /made \"\$tree\" $count "
   fi
   # The terminal's kind, for a shell by hand; none for output to a file.
   if [ -t 0 ]; then printf 'export TERM=%q\n' "${TERM:-dumb}"; else echo 'export TERM=dumb'; fi
-  printf 'exec sh "$1"/scripts/lib/x86-enter.sh /x86root "$1" %q emulated' "$PWD"
+  printf 'exec %ssh "$1"/scripts/lib/x86-enter.sh /x86root "$1" %q emulated' "$layers" "$PWD"
   printf ' %q' "$@"
   echo
 } >"$job/job"
