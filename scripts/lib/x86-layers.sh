@@ -15,8 +15,8 @@ mount -o bind "$made" "$workers/.made"
 n=0
 while [ "$n" -lt "$count" ]; do
   mkdir -p "$workers/.layers/$n/changes" "$workers/.layers/$n/work" "$workers/$n"
-  (cd "$workers" &&
-     mount -t overlay overlay -o "lowerdir=.made,upperdir=.layers/$n/changes,workdir=.layers/$n/work" "$n")
+  (cd "$workers" && mount -t overlay overlay \
+     -o "lowerdir=.made,upperdir=.layers/$n/changes,workdir=.layers/$n/work" "$n")
   n=$((n + 1))
 done
 exec "$@"
