@@ -8,7 +8,7 @@
 # chroot) or made.img (the disk) links to, which no worker writes: what a worker changes is kept
 # in memory and ends with the run (scripts/lib/x86-layers.sh). The emulated machine is QEMU
 # booting Debian's own kernel (whose ia32 emulation is on) with a virtual processor for each core;
-# its workers are disks, since over 9p Wine's thousands of small files take minutes to write. It
+# its made worker is a disk, since over 9p Wine's thousands of small files take minutes to write. It
 # sees the project's folder over 9p and may write only to its build folder. Exits with the
 # command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
 # set) is ended, and that is a failure.
