@@ -40,6 +40,9 @@ if [ "$way" = emulated ]; then
   ln -sfn "$STORE_ENTRY/worker.img" build/x86/workers/made.img
 else
   ln -sfn "$STORE_ENTRY/worker" build/x86/workers/made
-  exec 9>&-
 fi
-exec scripts/lib/x86-boot.sh "$way" made "$@"
+# The lock stays with this shell, not with the command: by chroot, Wine servers that the command
+# starts outlive it by half a minute and would hold the lock meanwhile.
+status=0
+scripts/lib/x86-boot.sh "$way" made "$@" 9>&- || status=$?
+exit "$status"
