@@ -43,6 +43,4 @@ else
 fi
 # The lock stays with this shell, not with the command: by chroot, Wine servers that the command
 # starts outlive it by half a minute and would hold the lock meanwhile.
-status=0
-scripts/lib/x86-boot.sh "$way" made "$@" 9>&- || status=$?
-exit "$status"
+scripts/lib/x86-boot.sh "$way" made "$@" 9>&-
