@@ -67,10 +67,11 @@ const char* YesNo(bool answer)
 bool AskFirewall()
 {
     Microsoft::WRL::ComPtr<INetFwProfile> profile;
-    if (FAILED(GetFirewallProfile(profile.ReleaseAndGetAddressOf())))
+    DiagnosticLine line(true);
+    if (FAILED(GetFirewallProfile(profile.ReleaseAndGetAddressOf(), line)))
         return false;
     BOOL authorized = 0;
-    IsAppAuthorizedInFirewall(profile.Get(), GetLauncherExePath(), &authorized);
+    IsAppAuthorizedInFirewall(profile.Get(), GetLauncherExePath(), &authorized, line);
     return authorized == 1;
 }
 
@@ -140,12 +141,16 @@ int PrintProcessProbeScaling()
                                     CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
                             }).perCall);
         noMatch.push_back(
-            Measure([&] { answer = IsProcessRunning(L"KivoWebLauncher.exe"); }).perCall);
+            Measure([&] {
+                answer = IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running;
+            }).perCall);
         if (answer) {
             Print(stderr, "KivoWebLauncher.exe is running; the no-match figure needs none\n");
             return 1;
         }
-        firstMatch.push_back(Measure([&] { answer = IsProcessRunning(firstName); }).perCall);
+        firstMatch.push_back(
+            Measure([&] { answer = IsProcessRunning(firstName) == ProcessAnswer::Running; })
+                .perCall);
         Print(figures, "  %9d  %9.1f  %9.1f  %12.1f\n", list.entries, snapshots.back(),
               noMatch.back(), firstMatch.back());
     }
@@ -188,7 +193,7 @@ int main()
     PrintProbeCost("GetFirewallProfile + IsAppAuthorized...", AskFirewall);
     PrintProbeCost("AreLauncherFilesPresent", AreLauncherFilesPresent);
     PrintProbeCost("IsProcessRunning(KivoWebLauncher.exe)",
-                   [] { return IsProcessRunning(L"KivoWebLauncher.exe"); });
+                   [] { return IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running; });
     PrintProbeCost("IsCompanionInstalled", IsCompanionInstalled);
     const int status = PrintProcessProbeScaling();
     static_cast<void>(std::fflush(figures));

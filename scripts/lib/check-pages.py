@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Holds the technicians' pages to the program and to each other: check-pages.py
 
-- Each checks page, English and Korean, quotes every Korean text of the status list exactly, so
-  that a technician finds on it the very sentence the window shows.
+- Each checks page, English and Korean, quotes every Korean text of the status list and the check
+  sequence exactly, so that a technician finds on it the very sentence the window shows.
 - Each English page and its Korean counterpart have the same headings, level for level in the
   same order, and each pair of sections holds the same commands, paths and keys: every `code`
   span and every line of an indented block of one is in the other.
@@ -15,7 +15,7 @@ from itertools import zip_longest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-STATUS_LIST = "src/checks/status_list.cpp"
+WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp")
 README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko.md")
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
@@ -28,9 +28,8 @@ def read(name):
         sys.exit(f"check-pages: {name} is missing")
 
 
-def unquoted_texts(page):
-    source = read(STATUS_LIST)
-    return [text for text in re.findall(r'L"([^"]*)"', source)
+def unquoted_texts(page, source):
+    return [text for text in re.findall(r'L"([^"]*)"', read(source))
             if re.search("[\uac00-\ud7a3]", text) and text not in read(page)]
 
 
@@ -80,8 +79,9 @@ def compare(english, korean):
 def main():
     problems = []
     for page in CHECKS_PAIR:
-        problems.extend(f"{page} does not quote {text!r} of {STATUS_LIST}"
-                        for text in unquoted_texts(page))
+        for source in WINDOW_TEXTS:
+            problems.extend(f"{page} does not quote {text!r} of {source}"
+                            for text in unquoted_texts(page, source))
     for english, korean in (README_PAIR, CHECKS_PAIR):
         problems.extend(compare(english, korean))
     for problem in problems:

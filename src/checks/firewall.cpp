@@ -20,18 +20,15 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// The diagnostic lines go out as UTF-8, so that no character of a path is lost, and nothing here
-// needs the heap, so that the line is written whatever memory holds. Each line is flushed whole,
-// so that it is complete even when the process ends right after.
-
-// Converted in pieces through a fixed buffer, none ending between the two halves of a surrogate
-// pair, so that a path of any length fits.
-void Write(const wchar_t* text)
+// The diagnostic lines go out as UTF-8, so that no character of a path is lost. Converted in
+// pieces through a fixed buffer, none ending between the two halves of a surrogate pair, so that
+// a path of any length fits.
+void WriteToStandardOutput(const wchar_t* text, int length)
 {
     constexpr int kPieceUnits = 256;
     char bytes[kPieceUnits * 3]; // at most three bytes a unit
     const wchar_t* rest = text;
-    for (auto left = static_cast<int>(wcslen(text)); left > 0;) {
+    for (int left = length; left > 0;) {
         int piece = left < kPieceUnits ? left : kPieceUnits;
         if (piece < left && IS_HIGH_SURROGATE(rest[piece - 1]))
             --piece;
@@ -43,21 +40,19 @@ void Write(const wchar_t* text)
     }
 }
 
-void WriteFailureLine(const wchar_t* call, HRESULT result)
+void WriteFailureLine(DiagnosticLine& line, const wchar_t* call, HRESULT result)
 {
-    wchar_t line[64]; // the longest, with "get_AuthorizedApplications", takes 46 and the zero
-    _snwprintf(line, std::size(line), L"%ls failed: 0x%08lx\n", call,
+    wchar_t text[64]; // the longest, with "get_AuthorizedApplications", takes 46 and the zero
+    _snwprintf(text, std::size(text), L"%ls failed: 0x%08lx\n", call,
                static_cast<unsigned long>(result));
-    Write(line);
-    fflush(stdout);
+    line.Write(text);
 }
 
-void WriteAuthorizationLine(const wchar_t* imagePath, bool enabled)
+void WriteAuthorizationLine(DiagnosticLine& line, const wchar_t* imagePath, bool enabled)
 {
-    Write(L"Authorized application ");
-    Write(imagePath);
-    Write(enabled ? L" is enabled in the firewall.\n" : L" is disabled in the firewall.\n");
-    fflush(stdout);
+    line.Write(L"Authorized application ");
+    line.Write(imagePath);
+    line.Write(enabled ? L" is enabled in the firewall.\n" : L" is disabled in the firewall.\n");
 }
 
 // A success that hands back no object counts as a failure with E_POINTER: a broken firewall
@@ -71,7 +66,33 @@ template <typename Object>
 
 } // namespace
 
-HRESULT GetFirewallProfile(INetFwProfile** profile)
+void DiagnosticLine::Write(const wchar_t* piece)
+{
+    const auto length = static_cast<int>(wcslen(piece));
+    const bool endsLine = length > 0 && piece[length - 1] == L'\n';
+    if (m_toStandardOutput) {
+        WriteToStandardOutput(piece, length);
+        // Each line is flushed whole, so that it is complete even when the process ends right
+        // after.
+        if (endsLine)
+            fflush(stdout);
+    }
+    const int kept = endsLine ? length - 1 : length;
+    if (m_length + kept < static_cast<int>(std::size(m_text))) {
+        wmemcpy(m_text + m_length, piece, static_cast<size_t>(kept));
+        m_length += kept;
+    } else {
+        m_overflowed = true;
+    }
+    m_ended = m_ended || endsLine;
+}
+
+const wchar_t* DiagnosticLine::Text() const
+{
+    return m_ended && !m_overflowed ? m_text : nullptr;
+}
+
+HRESULT GetFirewallProfile(INetFwProfile** profile, DiagnosticLine& line)
 {
     *profile = nullptr;
     // Declared in this order, so the policy is released before the manager.
@@ -81,22 +102,22 @@ HRESULT GetFirewallProfile(INetFwProfile** profile)
     HRESULT result = CoCreateInstance(CLSID_NetFwMgr, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwMgr,
                                       reinterpret_cast<void**>(manager.ReleaseAndGetAddressOf()));
     if (FAILED(result)) {
-        WriteFailureLine(L"CoCreateInstance", result);
+        WriteFailureLine(line, L"CoCreateInstance", result);
         return result;
     }
     result = Obtained(manager->get_LocalPolicy(policy.ReleaseAndGetAddressOf()), policy);
     if (FAILED(result)) {
-        WriteFailureLine(L"get_LocalPolicy", result);
+        WriteFailureLine(line, L"get_LocalPolicy", result);
         return result;
     }
     result = Obtained(policy->get_CurrentProfile(profile), *profile);
     if (FAILED(result))
-        WriteFailureLine(L"get_CurrentProfile", result);
+        WriteFailureLine(line, L"get_CurrentProfile", result);
     return result;
 }
 
 HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePath,
-                                  BOOL* authorized)
+                                  BOOL* authorized, DiagnosticLine& line)
 {
     *authorized = 0;
     // Declared in this order, so the copy of the path goes first, then the application, then the
@@ -108,30 +129,30 @@ HRESULT IsAppAuthorizedInFirewall(INetFwProfile* profile, const wchar_t* imagePa
     HRESULT result = Obtained(
         profile->get_AuthorizedApplications(applications.ReleaseAndGetAddressOf()), applications);
     if (FAILED(result)) {
-        WriteFailureLine(L"get_AuthorizedApplications", result);
+        WriteFailureLine(line, L"get_AuthorizedApplications", result);
         return result;
     }
     path.reset(SysAllocString(imagePath));
     if (!path) {
-        WriteFailureLine(L"SysAllocString", E_OUTOFMEMORY);
+        WriteFailureLine(line, L"SysAllocString", E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
     // Whatever Item fails with, and an application it does not hand back, the path is taken as
     // not listed: that is an answer, not an error.
     if (FAILED(Obtained(applications->Item(path.get(), application.ReleaseAndGetAddressOf()),
                         application))) {
-        WriteAuthorizationLine(imagePath, false);
+        WriteAuthorizationLine(line, imagePath, false);
         return S_OK;
     }
     VARIANT_BOOL enabled = VARIANT_FALSE;
     result = application->get_Enabled(&enabled);
     if (FAILED(result)) {
-        WriteFailureLine(L"get_Enabled", result);
+        WriteFailureLine(line, L"get_Enabled", result);
         return result;
     }
     // Any non-zero value counts, not only VARIANT_TRUE.
     const bool isEnabled = enabled != VARIANT_FALSE;
     *authorized = isEnabled ? 1 : 0;
-    WriteAuthorizationLine(imagePath, isEnabled);
+    WriteAuthorizationLine(line, imagePath, isEnabled);
     return result;
 }

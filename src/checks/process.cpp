@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <cstdlib>
 #include <cwchar>
 
 #ifndef _WIN64
@@ -15,22 +14,19 @@ static_assert(sizeof(PROCESSENTRY32W) == 556, "nine 32-bit fields and 260 wide c
 #endif
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the probe owns its copy of the name
-bool IsProcessRunning(CStringT exeName)
+ProcessAnswer IsProcessRunning(CStringT exeName)
 {
-    UniqueSnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const UniqueSnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
-        std::exit(1);
+        return ProcessAnswer::ListUnreadable;
 
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
-    if (Process32FirstW(snapshot.get(), &entry) == FALSE) {
-        // exit() does not unwind, so the owner would never close the handle.
-        snapshot.reset();
-        std::exit(1);
-    }
+    if (Process32FirstW(snapshot.get(), &entry) == FALSE)
+        return ProcessAnswer::ListUnreadable;
     do {
         if (std::wcscmp(entry.szExeFile, exeName) == 0)
-            return true;
+            return ProcessAnswer::Running;
     } while (Process32NextW(snapshot.get(), &entry) != FALSE);
-    return false;
+    return ProcessAnswer::NotRunning;
 }

@@ -3,6 +3,12 @@
 
 #include "framework/cstringt.h"
 
-// True when a running process's executable file name equals exeName code unit for code unit.
-// Ends the program with exit status 1 when the process list cannot be read.
-[[nodiscard]] bool IsProcessRunning(CStringT exeName);
+enum class ProcessAnswer {
+    Running,
+    NotRunning,
+    // The snapshot could not be taken or its first entry read: the caller ends the program.
+    ListUnreadable,
+};
+
+// Running when a process's executable file name equals exeName code unit for code unit.
+[[nodiscard]] ProcessAnswer IsProcessRunning(CStringT exeName);

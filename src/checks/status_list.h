@@ -1,10 +1,11 @@
-// The check sequence: sets up the main dialog's status list, asks each probe its question in
-// row order, and leaves a tick and a sentence in every row.
+// The main dialog's status list: set up with its columns and rows, then filled by the check
+// sequence as each answer is found.
 #pragma once
 
+#include "checks/check_sequence.h"
 #include "framework/listctrl.h"
 
-// Runs once, while the dialog initialises. Rows are only ever ticked, never unticked. When memory
-// runs out while a probe builds its texts, the sequence stops there and the rows keep what they
-// hold.
-void RunCheckSequence(CListCtrl& statusList);
+// Runs once, while the dialog initialises, and keeps what it found in the report. Rows are only
+// ever ticked, never unticked. Ends the program with exit status 1 when the process list cannot be
+// read.
+void RunCheckSequence(CListCtrl& statusList, CheckReport& report);

@@ -1,9 +1,12 @@
 #include "dialogs/main_dialog.h"
 
+#include "checks/report_text.h"
 #include "checks/status_list.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/clipboard.h"
 #include "framework/paint.h"
 #include "framework/resources.h"
+#include "framework/winapp.h"
 
 #include <iterator>
 
@@ -16,6 +19,7 @@ const MessageMapEntry CKivoWebLauncherManagerDlg::messageEntries[] = {
     OnWmPaint<&CKivoWebLauncherManagerDlg::OnPaint>(),
     OnWmQueryDragIcon<&CKivoWebLauncherManagerDlg::OnQueryDragIcon>(),
     OnCommand<BN_CLICKED, IDOK, &CKivoWebLauncherManagerDlg::OnOK>(),
+    OnCommand<0, ID_EDIT_COPY, &CKivoWebLauncherManagerDlg::OnEditCopy>(),
 };
 const MessageMap CKivoWebLauncherManagerDlg::messageMap{&CDialog::messageMap, messageEntries,
                                                         std::size(messageEntries)};
@@ -47,7 +51,7 @@ BOOL CKivoWebLauncherManagerDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    RunCheckSequence(m_statusList);
+    RunCheckSequence(m_statusList, m_report);
     return TRUE;
 }
 
@@ -81,4 +85,13 @@ void CKivoWebLauncherManagerDlg::OnPaint()
 HCURSOR CKivoWebLauncherManagerDlg::OnQueryDragIcon()
 {
     return m_hIcon;
+}
+
+void CKivoWebLauncherManagerDlg::OnEditCopy()
+{
+    // Korean, so that the ANSI text Windows makes of it keeps its Hangul (code page 949).
+    constexpr LCID kKorean = 0x0412;
+    const CStringT text = ReportText(m_report, AfxGetApp()->m_strAppName);
+    if (text.IsEmpty() || !CopyToClipboard(m_hWnd, text, kKorean))
+        MessageBeep(MB_OK);
 }

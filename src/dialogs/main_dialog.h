@@ -2,6 +2,7 @@
 // About command in its system menu.
 #pragma once
 
+#include "checks/check_sequence.h"
 #include "dialogs/resource.h"
 #include "framework/dialog.h"
 #include "framework/listctrl.h"
@@ -31,6 +32,8 @@ protected:
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
+    // Ctrl+C: the result, as text, on the clipboard.
+    void OnEditCopy();
 
     static const MessageMapEntry messageEntries[];
     static const MessageMap messageMap;
@@ -40,4 +43,6 @@ private:
     // A shared resource icon: the system owns it, so the dialog never destroys it.
     HICON m_hIcon;
     CListCtrl m_statusList;
+    // What the checks found, for the text that Ctrl+C copies; the rows are in the list as well.
+    CheckReport m_report{true};
 };

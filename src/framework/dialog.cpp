@@ -12,25 +12,37 @@ namespace {
 // One message-filter hook for the thread while any modal run lasts: the outermost run installs it
 // and nested runs (the About box over the main dialog) share it. Windows chains any number of
 // hooks, but under Wine's wow64 mode a second one on the thread breaks CallNextHookEx.
-class ThreadHelpKeyHook {
+class ThreadCommandKeyHook {
 public:
-    explicit ThreadHelpKeyHook(HOOKPROC filter)
+    explicit ThreadCommandKeyHook(HOOKPROC filter)
     {
         if (s_runs++ == 0)
             s_hook.reset(SetWindowsHookExW(WH_MSGFILTER, filter, nullptr, GetCurrentThreadId()));
     }
-    ~ThreadHelpKeyHook()
+    ~ThreadCommandKeyHook()
     {
         if (--s_runs == 0)
             s_hook.reset();
     }
-    ThreadHelpKeyHook(const ThreadHelpKeyHook&) = delete;
-    ThreadHelpKeyHook& operator=(const ThreadHelpKeyHook&) = delete;
+    ThreadCommandKeyHook(const ThreadCommandKeyHook&) = delete;
+    ThreadCommandKeyHook& operator=(const ThreadCommandKeyHook&) = delete;
 
 private:
     static inline UniqueHook s_hook;
     static inline int s_runs = 0;
 };
+
+// The command a key pressed in a framework dialog stands for, or 0: F1 is Help, and Ctrl+C, with
+// neither Shift nor Alt, is Copy.
+UINT CommandOfKey(WPARAM key)
+{
+    if (key == VK_F1)
+        return ID_HELP;
+    const auto down = [](int modifier) { return GetKeyState(modifier) < 0; };
+    if (key == 'C' && down(VK_CONTROL) && !down(VK_SHIFT) && !down(VK_MENU))
+        return ID_EDIT_COPY;
+    return 0;
+}
 
 } // namespace
 
@@ -54,7 +66,7 @@ INT_PTR CDialog::DoModal()
     HWND owner = nullptr;
     if (const CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd != this)
         owner = app->m_pMainWnd->m_hWnd;
-    const ThreadHelpKeyHook helpKey(HelpKeyFilter);
+    const ThreadCommandKeyHook commandKeys(CommandKeyFilter);
     return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
                            DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -123,15 +135,19 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT CALLBACK CDialog::HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CDialog::CommandKeyFilter(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_F1) {
-        // F1 anywhere in a framework dialog becomes its Help command, before the default window
-        // procedure could make WM_HELP of it; other dialogs (a message box, say) keep their F1.
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN) {
+        // The key becomes its command in whichever control has the focus, before the control or
+        // the default window procedure (which makes WM_HELP of F1) sees it. A dialog without a
+        // handler for the command gets nothing else; other dialogs (a message box, say) keep
+        // their keys.
         const HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
-        if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
-            ::SendMessageW(dialog, WM_COMMAND, ID_HELP, 0);
+        const UINT command = CommandOfKey(message->wParam);
+        if (command != 0 &&
+            GetWindowLongPtrW(dialog, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProc)) {
+            ::SendMessageW(dialog, WM_COMMAND, command, 0);
             return TRUE;
         }
     }

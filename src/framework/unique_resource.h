@@ -79,8 +79,15 @@ struct HookTraits {
     static void Close(Type hook) { UnhookWindowsHookEx(hook); }
 };
 
+struct GlobalMemoryTraits {
+    using Type = HGLOBAL;
+    static Type Empty() { return nullptr; }
+    static void Close(Type memory) { GlobalFree(memory); }
+};
+
 using UniqueSnapshotHandle = UniqueResource<SnapshotHandleTraits>;
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueBstr = UniqueResource<BstrTraits>;
 using UniqueHook = UniqueResource<HookTraits>;
+using UniqueGlobalMemory = UniqueResource<GlobalMemoryTraits>;

@@ -13,6 +13,8 @@ class CWnd;
 
 // The standard Help command, which F1 in a framework dialog sends.
 constexpr UINT ID_HELP = 0xE146;
+// The standard Copy command, which Ctrl+C in a framework dialog sends.
+constexpr UINT ID_EDIT_COPY = 0xE122;
 
 class CWinApp : public CCmdTarget {
 public:

@@ -40,11 +40,12 @@ ProbeRun RunProbe(const wchar_t* imagePath)
     testing::internal::CaptureStdout();
     // Neither null nor a reference, so an out-parameter the probe does not set shows.
     INetFwProfile* profile = reinterpret_cast<INetFwProfile*>(std::uintptr_t{1});
-    run.profileResult = GetFirewallProfile(&profile);
+    DiagnosticLine line(true);
+    run.profileResult = GetFirewallProfile(&profile, line);
     const bool failedWithProfile = FAILED(run.profileResult) && profile;
     if (SUCCEEDED(run.profileResult) && profile) {
         BOOL authorized = 7; // neither answer, so a flag the probe does not set shows
-        run.authorizationResult = IsAppAuthorizedInFirewall(profile, imagePath, &authorized);
+        run.authorizationResult = IsAppAuthorizedInFirewall(profile, imagePath, &authorized, line);
         run.authorized = authorized;
         profile->Release();
     }

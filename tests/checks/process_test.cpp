@@ -44,7 +44,8 @@ TEST(IsProcessRunningTest, MatchesTheFileNameExactly)
         for (const wchar_t* fileName : row.started) {
             ASSERT_TRUE(copies.emplace_back(fileName).Started());
         }
-        EXPECT_EQ(IsProcessRunning(row.asked), row.expected);
+        EXPECT_EQ(IsProcessRunning(row.asked),
+                  row.expected ? ProcessAnswer::Running : ProcessAnswer::NotRunning);
     }
 }
 
@@ -52,8 +53,10 @@ TEST(IsProcessRunningTest, NameWithAFolderNeverMatches)
 {
     IdleProcess launcher(L"KivoWebLauncher.exe");
     ASSERT_TRUE(launcher.Started());
-    EXPECT_FALSE(IsProcessRunning(launcher.Path().c_str())) << "asked for the full path";
-    EXPECT_TRUE(IsProcessRunning(L"KivoWebLauncher.exe")) << "asked for the bare name";
+    EXPECT_EQ(IsProcessRunning(launcher.Path().c_str()), ProcessAnswer::NotRunning)
+        << "asked for the full path";
+    EXPECT_EQ(IsProcessRunning(L"KivoWebLauncher.exe"), ProcessAnswer::Running)
+        << "asked for the bare name";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The running-process probe through link-time substitutes for the Tool Help calls: the two exits
-// with status 1, and how far the walk reads. Unless a test arms them, the substitutes pass each
+// The running-process probe through link-time substitutes for the Tool Help calls: the two ways
+// the list cannot be read, and how far the walk reads. Unless a test arms them, the substitutes pass each
 // call on to kernel32 and record what it gave.
 #include "checks/process.h"
 
@@ -11,8 +11,6 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <list>
 #include <string>
 #include <utility>
@@ -93,45 +91,31 @@ namespace {
     return GetHandleInformation(handle, &flags) != FALSE;
 }
 
-// Registered with atexit inside the dying statement: the marker on stderr shows both that exit
-// handlers ran and whether the snapshot the probe took was already closed by then.
-void ReportExitHandlersRan()
+// The two ways the list cannot be read, told apart from a list without the process: the snapshot
+// is not taken, or its first entry not read (then the snapshot is closed all the same).
+TEST(IsProcessRunningTest, ListThatCannotBeReadIsToldApartAndLeavesNoSnapshotOpen)
 {
-    static_cast<void>(std::fputs("exit handlers ran\n", stderr));
-}
-
-void ReportSnapshotAtExit()
-{
-    const char* state = "no snapshot taken\n";
-    if (g_calls.snapshots == 1 && g_calls.snapshot != INVALID_HANDLE_VALUE)
-        state = IsOpen(g_calls.snapshot) ? "snapshot open at exit\n" : "snapshot closed at exit\n";
-    static_cast<void>(std::fputs(state, stderr));
-}
-
-// Death tests re-run this program under Wine as on Windows (a child process, no fork), so each
-// arms the substitutes in the child as well.
-TEST(IsProcessRunningDeathTest, SnapshotFailingExitsWithStatusOne)
-{
-    g_calls = ToolHelpCalls{};
-    g_calls.failSnapshot = true;
-    EXPECT_EXIT(
-        {
-            ASSERT_EQ(std::atexit(ReportExitHandlersRan), 0);
-            static_cast<void>(IsProcessRunning(L"KivoWebLauncher.exe"));
-        },
-        testing::ExitedWithCode(1), "exit handlers ran");
-}
-
-TEST(IsProcessRunningDeathTest, FirstEntryFailingClosesTheSnapshotThenExitsWithStatusOne)
-{
-    g_calls = ToolHelpCalls{};
-    g_calls.failFirstEntry = true;
-    EXPECT_EXIT(
-        {
-            ASSERT_EQ(std::atexit(ReportSnapshotAtExit), 0);
-            static_cast<void>(IsProcessRunning(L"KivoWebLauncher.exe"));
-        },
-        testing::ExitedWithCode(1), "snapshot closed at exit");
+    struct Row {
+        const char* name;
+        bool failSnapshot;
+        bool failFirstEntry;
+    };
+    const Row rows[] = {
+        {"no snapshot", true, false},
+        {"no first entry", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_calls = ToolHelpCalls{};
+        g_calls.failSnapshot = row.failSnapshot;
+        g_calls.failFirstEntry = row.failFirstEntry;
+        EXPECT_EQ(IsProcessRunning(L"KivoWebLauncher.exe"), ProcessAnswer::ListUnreadable);
+        EXPECT_EQ(g_calls.snapshots, 1);
+        if (g_calls.snapshot != INVALID_HANDLE_VALUE) {
+            EXPECT_FALSE(IsOpen(g_calls.snapshot)) << "the probe left its snapshot open";
+        }
+        g_calls = ToolHelpCalls{};
+    }
 }
 
 class ProcessWalkTest : public testing::Test {
@@ -143,7 +127,7 @@ protected:
     void ExpectReadUpToTheFirstMatch(const wchar_t* exeName)
     {
         g_calls = ToolHelpCalls{};
-        m_answer = IsProcessRunning(exeName);
+        m_answer = IsProcessRunning(exeName) == ProcessAnswer::Running;
         m_readByProbe = std::exchange(g_calls.read, {});
         const bool walkEnded = g_calls.walkEnded;
 
