@@ -1,4 +1,4 @@
-// The program's version and file name as its version block states them.
+// The programs' version as their version block states it (app/version_block.rc).
 // Plain macros, since the resource compiler reads this header too.
 #pragma once
 
@@ -15,7 +15,6 @@
     KIVO_VERSION_MAJOR, KIVO_VERSION_MINOR, KIVO_VERSION_PATCH, KIVO_VERSION_BUILD
 #define KIVO_VERSION_TEXT                                                                          \
     KIVO_STRINGIZE(KIVO_VERSION_MAJOR.KIVO_VERSION_MINOR.KIVO_VERSION_PATCH.KIVO_VERSION_BUILD)
-#define KIVO_PROGRAM_FILE "KivoWebLauncherManager.exe"
 
 // Placeholders: the version block carries no vendor or product data.
 #define KIVO_COMPANY_NAME "(company name)"

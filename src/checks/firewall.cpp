@@ -2,6 +2,7 @@
 // authorised applications say whether an image path is listed and enabled.
 #include "checks/firewall.h"
 
+#include "checks/utf8_stream.h"
 #include "framework/unique_resource.h"
 
 #include <wrl/client.h>
@@ -19,26 +20,6 @@ extern "C" const IID IID_INetFwMgr = {
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-// The diagnostic lines go out as UTF-8, so that no character of a path is lost. Converted in
-// pieces through a fixed buffer, none ending between the two halves of a surrogate pair, so that
-// a path of any length fits.
-void WriteToStandardOutput(const wchar_t* text, int length)
-{
-    constexpr int kPieceUnits = 256;
-    char bytes[kPieceUnits * 3]; // at most three bytes a unit
-    const wchar_t* rest = text;
-    for (int left = length; left > 0;) {
-        int piece = left < kPieceUnits ? left : kPieceUnits;
-        if (piece < left && IS_HIGH_SURROGATE(rest[piece - 1]))
-            --piece;
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, rest, piece, bytes, sizeof bytes, nullptr, nullptr);
-        fwrite(bytes, 1, static_cast<size_t>(size), stdout);
-        rest += piece;
-        left -= piece;
-    }
-}
 
 void WriteFailureLine(DiagnosticLine& line, const wchar_t* call, HRESULT result)
 {
@@ -71,7 +52,10 @@ void DiagnosticLine::Write(const wchar_t* piece)
     const auto length = static_cast<int>(wcslen(piece));
     const bool endsLine = length > 0 && piece[length - 1] == L'\n';
     if (m_toStandardOutput) {
-        WriteToStandardOutput(piece, length);
+        // As UTF-8, so that no character of a path is lost.
+        WriteUtf8(piece, length, [](const char* bytes, int size) {
+            fwrite(bytes, 1, static_cast<size_t>(size), stdout);
+        });
         // Each line is flushed whole, so that it is complete even when the process ends right
         // after.
         if (endsLine)

@@ -1,42 +1,11 @@
 #include "checks/report_text.h"
 
-#include "checks/windows_version.h"
-
-#include <cstring>
-
-namespace {
-
-// The file version in the running program's version block (resource 1), as four numbers.
-struct FileVersion {
-    WORD numbers[4];
-};
-
-FileVersion ProgramFileVersion()
-{
-    FileVersion version = {};
-    const HMODULE program = GetModuleHandleW(nullptr);
-    const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1),
-                                     MAKEINTRESOURCEW(16)); // RT_VERSION
-    const HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
-    const auto* block = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
-    // The fixed part follows the block's header and its key "VS_VERSION_INFO", 32-bit aligned.
-    constexpr DWORD kFixedAt = 40;
-    VS_FIXEDFILEINFO fixed;
-    if (!block || SizeofResource(program, found) < kFixedAt + sizeof fixed)
-        return version;
-    std::memcpy(&fixed, block + kFixedAt, sizeof fixed);
-    if (fixed.dwSignature == 0xFEEF04BD)
-        version = {{HIWORD(fixed.dwFileVersionMS), LOWORD(fixed.dwFileVersionMS),
-                    HIWORD(fixed.dwFileVersionLS), LOWORD(fixed.dwFileVersionLS)}};
-    return version;
-}
-
-} // namespace
+#include "checks/versions.h"
 
 CStringT ReportText(const CheckReport& report, const wchar_t* program)
 {
     const unsigned failuresBefore = CStringT::AllocationFailures();
-    const FileVersion version = ProgramFileVersion();
+    const FileVersion version = GetProgramFileVersion();
     const WindowsVersion windows = GetWindowsVersion();
     const SYSTEMTIME& at = report.checkedAt;
     CStringT text;

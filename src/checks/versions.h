@@ -1,7 +1,15 @@
-// The Windows a program runs on, as Windows itself reports it.
+// The versions that a report of the checks names: the running program's file version, as its
+// version block holds it, and the Windows it runs on, as Windows itself reports it.
 #pragma once
 
 #include <windows.h>
+
+struct FileVersion {
+    WORD numbers[4];
+};
+
+// Zeros where the program has no version block.
+[[nodiscard]] FileVersion GetProgramFileVersion();
 
 struct WindowsVersion {
     DWORD major;
