@@ -140,17 +140,17 @@ int PrintProcessProbeScaling()
                                 const UniqueSnapshotHandle snapshot(
                                     CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
                             }).perCall);
-        noMatch.push_back(
-            Measure([&] {
-                answer = IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running;
-            }).perCall);
+        noMatch.push_back(Measure([&] {
+                              answer = IsProcessRunning(L"KivoWebLauncher.exe") ==
+                                       ProcessAnswer::Running;
+                          }).perCall);
         if (answer) {
             Print(stderr, "KivoWebLauncher.exe is running; the no-match figure needs none\n");
             return 1;
         }
-        firstMatch.push_back(
-            Measure([&] { answer = IsProcessRunning(firstName) == ProcessAnswer::Running; })
-                .perCall);
+        firstMatch.push_back(Measure([&] {
+                                 answer = IsProcessRunning(firstName) == ProcessAnswer::Running;
+                             }).perCall);
         Print(figures, "  %9d  %9.1f  %9.1f  %12.1f\n", list.entries, snapshots.back(),
               noMatch.back(), firstMatch.back());
     }
@@ -192,8 +192,9 @@ int main()
           std::chrono::duration<double, std::micro>(Clock::now() - enter).count(), "-");
     PrintProbeCost("GetFirewallProfile + IsAppAuthorized...", AskFirewall);
     PrintProbeCost("AreLauncherFilesPresent", AreLauncherFilesPresent);
-    PrintProbeCost("IsProcessRunning(KivoWebLauncher.exe)",
-                   [] { return IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running; });
+    PrintProbeCost("IsProcessRunning(KivoWebLauncher.exe)", [] {
+        return IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running;
+    });
     PrintProbeCost("IsCompanionInstalled", IsCompanionInstalled);
     const int status = PrintProcessProbeScaling();
     static_cast<void>(std::fflush(figures));

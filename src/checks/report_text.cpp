@@ -12,8 +12,7 @@ CStringT ReportText(const CheckReport& report, const wchar_t* program)
     text.Format(L"%ls %u.%u.%u.%u\r\nWindows %lu.%lu.%lu %d비트\r\n"
                 L"%04u-%02u-%02u %02u:%02u:%02u\r\n",
                 program, version.numbers[0], version.numbers[1], version.numbers[2],
-                version.numbers[3], windows.major,
-                windows.minor, windows.build, windows.bits,
+                version.numbers[3], windows.major, windows.minor, windows.build, windows.bits,
                 at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond);
     for (int row = StartupRow; row <= CompanionRow; ++row) {
         const wchar_t* label = rowTexts[row].label;

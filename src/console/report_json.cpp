@@ -9,8 +9,7 @@
 namespace {
 
 // Indexed by StatusRow.
-constexpr const wchar_t* kRowKeys[] = {L"startup", L"firewall", L"files", L"process",
-                                       L"companion"};
+constexpr const wchar_t* kRowKeys[] = {L"startup", L"firewall", L"files", L"process", L"companion"};
 static_assert(std::size(kRowKeys) == kRowCount);
 
 // The text as a JSON string, quotes included, in ASCII only. Built in pieces through a buffer, so
@@ -59,8 +58,8 @@ CStringT ReportJson(const CheckReport& report, const wchar_t* program)
     const FileVersion version = GetProgramFileVersion();
     const WindowsVersion windows = GetWindowsVersion();
     const SYSTEMTIME& at = report.checkedAt;
-    const int offset = report.utcOffsetMinutes < 0 ? -report.utcOffsetMinutes
-                                                   : report.utcOffsetMinutes;
+    const int offset =
+        report.utcOffsetMinutes < 0 ? -report.utcOffsetMinutes : report.utcOffsetMinutes;
 
     CStringT json(L"{\"program\":");
     AppendString(json, program);
@@ -68,9 +67,9 @@ CStringT ReportJson(const CheckReport& report, const wchar_t* program)
                     L",\"version\":\"%u.%u.%u.%u\",\"windows\":{\"version\":\"%lu.%lu.%lu\","
                     L"\"bits\":%d},\"checked_at\":\"%04u-%02u-%02uT%02u:%02u:%02u%lc%02d:%02d\","
                     L"\"rows\":[",
-                    version.numbers[0], version.numbers[1], version.numbers[2],
-                    version.numbers[3], windows.major, windows.minor, windows.build, windows.bits,
-                    at.wYear, at.wMonth, at.wDay, at.wHour, at.wMinute, at.wSecond,
+                    version.numbers[0], version.numbers[1], version.numbers[2], version.numbers[3],
+                    windows.major, windows.minor, windows.build, windows.bits, at.wYear, at.wMonth,
+                    at.wDay, at.wHour, at.wMinute, at.wSecond,
                     report.utcOffsetMinutes < 0 ? L'-' : L'+', offset / 60, offset % 60);
     bool allTicked = true;
     for (int row = StartupRow; row <= CompanionRow; ++row) {

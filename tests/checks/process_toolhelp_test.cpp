@@ -1,6 +1,6 @@
 // The running-process probe through link-time substitutes for the Tool Help calls: the two ways
-// the list cannot be read, and how far the walk reads. Unless a test arms them, the substitutes pass each
-// call on to kernel32 and record what it gave.
+// the list cannot be read, and how far the walk reads. Unless a test arms them, the substitutes
+// pass each call on to kernel32 and record what it gave.
 #include "checks/process.h"
 
 #include "framework/unique_resource.h"
