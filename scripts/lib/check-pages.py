@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Holds the technicians' pages to the program and to each other: check-pages.py
+"""Holds the technicians' and administrators' pages to the program and to each other: check-pages.py
 
 - Each checks page, English and Korean, quotes every Korean text of the status list and the check
   sequence exactly, so that a technician finds on it the very sentence the window shows.
@@ -18,6 +18,7 @@ ROOT = Path(__file__).resolve().parents[2]
 WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp")
 README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko.md")
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
+ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko.md")
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
 
 
@@ -82,7 +83,7 @@ def main():
         for source in WINDOW_TEXTS:
             problems.extend(f"{page} does not quote {text!r} of {source}"
                             for text in unquoted_texts(page, source))
-    for english, korean in (README_PAIR, CHECKS_PAIR):
+    for english, korean in (README_PAIR, CHECKS_PAIR, ADMINISTRATORS_PAIR):
         problems.extend(compare(english, korean))
     for problem in problems:
         print(f"check-pages: {problem}", file=sys.stderr)
