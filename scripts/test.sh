@@ -19,6 +19,7 @@ root_maker=$!
 configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x86
 scripts/lib/check-binary.sh x86 build/x86/bin/KivoWebLauncherManager.exe
+scripts/lib/check-binary.sh x86 build/x86/bin/KivoWebLauncherCheck.exe console
 scripts/lib/check-reproducible.sh
 if ! wait "$root_maker"; then
   cat build/x86-root.log >&2
@@ -77,6 +78,7 @@ x64_machine() {
 configure x64 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build --preset x64
 scripts/lib/check-binary.sh x64 build/x64/bin/KivoWebLauncherManager.exe
+scripts/lib/check-binary.sh x64 build/x64/bin/KivoWebLauncherCheck.exe console
 
 failed=()
 # The x64 suite first, alone: beside it, the emulated machine's cases took half again as long

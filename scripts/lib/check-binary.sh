@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Checks a built program from its PE headers: check-binary.sh x86|x64 PROGRAM
-# Both builds: a GUI program that imports Windows' own DLLs only, with address-space randomisation
-# (relocations kept), no-execute data, no section both writable and executable, and no shared
-# section. The shipped x86 build is a 32-bit image that declares no SEH handlers; the x64 build
-# uses high-entropy addresses and is large-address-aware.
+# Checks a built program from its PE headers: check-binary.sh x86|x64 PROGRAM [gui|console]
+# Both builds: a program of the given subsystem (GUI unless console is given) that imports Windows'
+# own DLLs only, with address-space randomisation (relocations kept), no-execute data, no section
+# both writable and executable, and no shared section. The shipped x86 build is a 32-bit image that
+# declares no SEH handlers; the x64 build uses high-entropy addresses and is large-address-aware.
 set -euo pipefail
+usage() { echo "usage: check-binary.sh x86|x64 PROGRAM [gui|console]" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
 architecture=$1
 program=$2
+subsystem=${3:-gui}
 headers=$(x86_64-w64-mingw32-objdump -p "$program")
 sections=$(x86_64-w64-mingw32-objdump -h "$program")
 failures=0
@@ -23,9 +26,13 @@ case $architecture in
     has '^\s+HIGH_ENTROPY_VA$' "HIGH_ENTROPY_VA is not set"
     has '^\s+large address aware$' "not large-address-aware"
     ;;
-  *) echo "usage: check-binary.sh x86|x64 PROGRAM" >&2; exit 2 ;;
+  *) usage ;;
 esac
-has '^Subsystem\s+00000002' "not a GUI-subsystem program"
+case $subsystem in
+  gui) has '^Subsystem\s+00000002' "not a GUI-subsystem program" ;;
+  console) has '^Subsystem\s+00000003' "not a console-subsystem program" ;;
+  *) usage ;;
+esac
 has '^\s+DYNAMIC_BASE$' "DYNAMIC_BASE is not set"
 has '^\s+NX_COMPAT$' "NX_COMPAT is not set"
 grep -qE '^\s+relocations stripped$' <<<"$headers" && fail "relocations are stripped"
