@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The release command: builds the shipped 32-bit program from a clean tree of its own
+# The release command: builds the shipped 32-bit programs from a clean tree of its own
 # (build/release) and writes dist/:
-#   KivoWebLauncherManager-VERSION.zip    the program, and README.txt and CHECKS.txt for technicians
-#                                         in English, README.ko.txt and CHECKS.ko.txt in Korean
-#   KivoWebLauncherManager-VERSION.debug  the program's debug information, from the same link
-#   SHA256SUMS                            the checksums of both
+#   KivoWebLauncherManager-VERSION.zip    the dialog program KivoWebLauncherManager.exe, the console
+#                                         program KivoWebLauncherCheck.exe, and the pages made from
+#                                         the Markdown (pages below)
+#   PROGRAM-VERSION.debug                 each program's debug information, from the same link
+#   SHA256SUMS                            the checksums of the zip and both debug files
 # VERSION is the one in src/app/version.h. With KIVO_SIGN_PKCS12 and KIVO_SIGN_PASSWORD set, the
-# program in the zip is signed with Authenticode (scripts/lib/sign.sh; KIVO_SIGN_TIMESTAMP_URL adds a
-# time stamp). Unsigned, every file of dist/ is byte-identical from one release of a commit to
-# the next.
+# programs in the zip are signed with Authenticode (scripts/lib/sign.sh; KIVO_SIGN_TIMESTAMP_URL
+# adds a time stamp). Unsigned, every file of dist/ is byte-identical from one release of a commit
+# to the next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/debuglink.sh
@@ -34,38 +35,53 @@ if [ -n "$(git status --porcelain 2>/dev/null)" ]; then
   echo "release: warning: the tree has uncommitted changes; this release is of no commit" >&2
 fi
 
+# Each program with the subsystem its headers must declare (scripts/lib/check-binary.sh).
+programs=("KivoWebLauncherManager gui" "KivoWebLauncherCheck console")
+# Each page of the zip, English and Korean: its Markdown in docs/ and its text's name in the zip,
+# both without the language's .ko.
+pages=("readme-for-technicians README" "checks CHECKS")
+
 tree=build/release
 rm -rf "$tree" dist
-# The program alone: its bytes do not depend on the tests (scripts/lib/check-reproducible.sh).
+# The programs alone: their bytes do not depend on the tests (scripts/lib/check-reproducible.sh).
 cmake --preset x86 -B "$tree" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$tree" --target KivoWebLauncherManager >/dev/null
-program=$tree/bin/KivoWebLauncherManager.exe
-scripts/lib/check-binary.sh x86 "$program" >/dev/null
-size=$(stat -c %s "$program")
-[ "$size" -le $((96 * 1024)) ] || fail "$program is $size bytes, more than 96 KiB"
-debug_file=$(debuglink_name "$program")
-[ "$debug_file" = "KivoWebLauncherManager-$version.debug" ] ||
-  fail "$program names its debug file $debug_file, not KivoWebLauncherManager-$version.debug"
-
 package=$tree/package
 mkdir -p "$package" dist
-if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
-  scripts/lib/sign.sh "$program" "$package/KivoWebLauncherManager.exe"
-else
-  cp "$program" "$package/KivoWebLauncherManager.exe"
-fi
-for language in "" .ko; do
-  sed "s/@VERSION@/$version/g" "docs/readme-for-technicians$language.md" \
-    > "$tree/README$language.md"
-  scripts/lib/markdown-to-text.py "$tree/README$language.md" "$package/README$language.txt"
-  scripts/lib/markdown-to-text.py "docs/checks$language.md" "$package/CHECKS$language.txt"
+entries=()
+debug_files=()
+sizes=()
+for entry in "${programs[@]}"; do
+  read -r name subsystem <<<"$entry"
+  cmake --build "$tree" --target "$name" >/dev/null
+  program=$tree/bin/$name.exe
+  scripts/lib/check-binary.sh x86 "$program" "$subsystem" >/dev/null
+  size=$(stat -c %s "$program")
+  [ "$size" -le $((96 * 1024)) ] || fail "$program is $size bytes, more than 96 KiB"
+  debug_file=$(debuglink_name "$program")
+  [ "$debug_file" = "$name-$version.debug" ] ||
+    fail "$program names its debug file $debug_file, not $name-$version.debug"
+  if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
+    scripts/lib/sign.sh "$program" "$package/$name.exe"
+  else
+    cp "$program" "$package/$name.exe"
+  fi
+  entries+=("$name.exe")
+  debug_files+=("$debug_file")
+  sizes+=("$name $size bytes")
+done
+for entry in "${pages[@]}"; do
+  read -r source text <<<"$entry"
+  for language in "" .ko; do
+    sed "s/@VERSION@/$version/g" "docs/$source$language.md" > "$tree/$text$language.md"
+    scripts/lib/markdown-to-text.py "$tree/$text$language.md" "$package/$text$language.txt"
+    entries+=("$text$language.txt")
+  done
 done
 
 # The zip's entries carry the time of the commit, so the zip depends on nothing but the commit.
 epoch=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
 zip=dist/KivoWebLauncherManager-$version.zip
-python3 - "$zip" "$epoch" "$package" KivoWebLauncherManager.exe README.txt CHECKS.txt \
-  README.ko.txt CHECKS.ko.txt <<'PY'
+python3 - "$zip" "$epoch" "$package" "${entries[@]}" <<'PY'
 import sys, time, zipfile
 zip_path, epoch, folder, names = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
 stamp = time.gmtime(max(epoch, 315532800))[:6]  # a zip holds no time before 1980
@@ -77,9 +93,15 @@ with zipfile.ZipFile(zip_path, "w") as archive:
         with open(f"{folder}/{name}", "rb") as source:
             archive.writestr(entry, source.read(), compresslevel=9)
 PY
-cp "$tree/bin/$debug_file" dist/
-(cd dist && sha256sum "${zip##*/}" "$debug_file" > SHA256SUMS)
+for debug_file in "${debug_files[@]}"; do
+  cp "$tree/bin/$debug_file" dist/
+done
+(cd dist && sha256sum "${zip##*/}" "${debug_files[@]}" > SHA256SUMS)
 
-echo "release: $version in dist/ (program $size bytes$([ -n "${KIVO_SIGN_PKCS12:-}" ] && echo ", signed"))"
+sizes_text=$(printf '%s, ' "${sizes[@]}")
+echo "release: $version in dist/ (${sizes_text%, }$([ -n "${KIVO_SIGN_PKCS12:-}" ] && echo ", signed"))"
 stat -c '  %n  %s bytes' dist/*
-echo "unsigned program: $(sha256sum "$program" | cut -d ' ' -f 1)"
+for entry in "${programs[@]}"; do
+  read -r name _ <<<"$entry"
+  echo "unsigned $name.exe: $(sha256sum "$tree/bin/$name.exe" | cut -d ' ' -f 1)"
+done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Signs copies of the built programs the way a release does (scripts/lib/sign.sh), with a throw-away
 # certificate made here, and checks that each signature verifies, that a changed byte breaks it,
-# that removing it gives back the unsigned program, and that a signed program still runs under
-# wine64: it shows its dialog with its five rows and prints its firewall line, then is closed.
+# that removing it gives back the unsigned program, and that signed programs still run under
+# wine64: the dialog program shows its dialog with its five rows and prints its firewall line, then
+# is closed; the console program prints its result, named in its first line and ending with the
+# firewall line.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/xserver.sh
@@ -49,14 +51,14 @@ sign_and_verify() {
   echo "check-signing: $signed: signed and verified ($(stat -c %s "$signed") bytes)"
 }
 
-shipped=build/x86/bin/KivoWebLauncherManager.exe
-signed_shipped=$work/x86/KivoWebLauncherManager.exe
-sign_and_verify "$shipped" "$signed_shipped"
+for name in KivoWebLauncherManager KivoWebLauncherCheck; do
+  sign_and_verify "build/x86/bin/$name.exe" "$work/x86/$name.exe"
+done
 
 # A signed program still runs: a signed copy of the x64 build, in the x64 tree's prefix and read by
 # that tree's print_rows. The shipped file runs only in the x86 root, and a boot of the emulated
 # machine for one run would cost minutes; the signature is the same kind on both.
-cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
+cmake --build --preset x64 --target KivoWebLauncherManager KivoWebLauncherCheck print_rows >/dev/null
 run_signed=$work/x64/KivoWebLauncherManager.exe
 sign_and_verify build/x64/bin/KivoWebLauncherManager.exe "$run_signed"
 run_prefix=$PWD/build/x64/wineprefix
@@ -81,3 +83,19 @@ if ! grep -qxE "$firewall_line" <<<"$output" || [ "$(wc -l <<<"$output")" -ne 1 
   fail "the signed program did not print its one firewall line (see $work/stdout.txt)"
 fi
 echo "check-signing: $run_signed ran: five rows shown, printed: $output"
+
+# The console program needs no display. Nothing is installed in this prefix, so some row is not
+# ticked, but a machine where all are would be no failure of the signature.
+run_signed=$work/x64/KivoWebLauncherCheck.exe
+sign_and_verify build/x64/bin/KivoWebLauncherCheck.exe "$run_signed"
+status=0
+wine "$run_signed" >"$work/check.txt" 2>"$work/check-stderr.txt" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 2 ] ||
+  fail "the signed console program ended with status $status (see $work/check-stderr.txt)"
+# Written to a file, its text is UTF-8 after a byte order mark, with CR LF.
+output=$(sed '1s/^\xEF\xBB\xBF//' "$work/check.txt" | tr -d '\r')
+if ! head -n 1 <<<"$output" | grep -qxE 'KivoWebLauncherCheck [0-9]+(\.[0-9]+){3}' ||
+   ! tail -n 1 <<<"$output" | grep -qxE "$firewall_line"; then
+  fail "the signed console program did not print its result (see $work/check.txt)"
+fi
+echo "check-signing: $run_signed ran: status $status, printed $(wc -l <<<"$output") lines, the first: $(head -n 1 <<<"$output")"

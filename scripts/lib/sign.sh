@@ -3,7 +3,7 @@
 # The certificate and key come from a PKCS#12 file, KIVO_SIGN_PKCS12, whose password is
 # KIVO_SIGN_PASSWORD (it may be empty; it reaches osslsigncode through a pipe, never its
 # command line). The signature is time-stamped only when KIVO_SIGN_TIMESTAMP_URL names an
-# RFC 3161 time-stamp server.
+# RFC 3161 time-stamp server. The signature describes the program by the signed file's name.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: sign.sh UNSIGNED SIGNED (with KIVO_SIGN_PKCS12 and KIVO_SIGN_PASSWORD set)" >&2
@@ -27,7 +27,7 @@ fi
 rm -f "$signed"
 if ! printf '%s' "$KIVO_SIGN_PASSWORD" |
   osslsigncode sign -pkcs12 "$KIVO_SIGN_PKCS12" -readpass /dev/stdin -h sha256 \
-    -n KivoWebLauncherManager "${timestamp[@]}" -in "$unsigned" -out "$signed" >/dev/null; then
+    -n "$(basename "$signed" .exe)" "${timestamp[@]}" -in "$unsigned" -out "$signed" >/dev/null; then
   rm -f "$signed"
   echo "sign.sh: osslsigncode could not sign $unsigned" >&2
   exit 1
