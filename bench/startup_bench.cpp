@@ -9,6 +9,7 @@
 // at the moment its dialog shows, and the program's is set against the platform floor's. The last
 // line gives the figures that compare runs, for a script to read.
 #include "bench/print.h"
+#include "bench/spread.h"
 #include "support/processes.h"
 #include "support/test_paths.h"
 #include "support/test_handles.h"
@@ -254,22 +255,6 @@ std::optional<RunFigures> MeasureOneRun(const Program& program, HANDLE output)
     return RunFigures{std::chrono::duration<double, std::milli>(readyAt - start).count(),
                       {static_cast<double>(counters.PeakWorkingSetSize) / 1024,
                        static_cast<double>(*privateBytes) / 1024}};
-}
-
-// The value below which the given fraction of the values lies, interpolated between neighbours.
-double Quantile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const double at = fraction * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<size_t>(at);
-    const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
-}
-
-void PrintSpread(const std::string& name, const std::vector<double>& values, int decimals)
-{
-    Print(stdout, "  %-52s %9.*f  %9.*f  %9.*f\n", name.c_str(), decimals, Quantile(values, 0.25),
-          decimals, Quantile(values, 0.5), decimals, Quantile(values, 0.75));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ scripts/lib/check-binary.sh x86 "$program" || true
 echo
 
 configure x64
-cmake --build --preset x64 --target startup_bench probe_bench >/dev/null
+cmake --build --preset x64 --target startup_bench probe_bench console_bench >/dev/null
 
 prefix=$PWD/build/x64/wineprefix
 wine() { cmake/wine-run "$prefix" "$@"; }
@@ -60,6 +60,10 @@ echo "x64 build under wine64:"
 startup_bench wine build/x64/bin/startup_bench.exe
 echo
 wine build/x64/bin/probe_bench.exe
+echo
+# The console program's whole run against its floor, whose last line compares runs as the start-up
+# benchmark's does; in the x86 root, it runs after the start-up benchmark.
+startup_bench wine build/x64/bin/console_bench.exe
 echo
 
 if ! wait "$root_maker"; then
