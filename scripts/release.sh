@@ -2,8 +2,8 @@
 # The release command: builds the shipped 32-bit programs from a clean tree of its own
 # (build/release) and writes dist/:
 #   KivoWebLauncherManager-VERSION.zip    the dialog program KivoWebLauncherManager.exe, the console
-#                                         program KivoWebLauncherCheck.exe, and the pages made from
-#                                         the Markdown (pages below)
+#                                         program KivoWebLauncherCheck.exe, and the technicians' and
+#                                         administrators' pages made from the Markdown (pages below)
 #   PROGRAM-VERSION.debug                 each program's debug information, from the same link
 #   SHA256SUMS                            the checksums of the zip and both debug files
 # VERSION is the one in src/app/version.h. With KIVO_SIGN_PKCS12 and KIVO_SIGN_PASSWORD set, the
@@ -24,9 +24,9 @@ version=$(printf '#include "app/version.h"\nKIVO_VERSION_TEXT\n' |
   fail "src/app/version.h gives no version of four numbers (got '$version')"
 grep -qE "^## $version( |$)" CHANGELOG.md ||
   fail "CHANGELOG.md has no entry '## $version': write what this release changes first"
-# The technicians' pages quote the program's texts and agree with each other.
+# The pages quote the programs' texts and names and agree with each other.
 scripts/lib/check-pages.py ||
-  fail "the technicians' pages disagree with the program or with each other"
+  fail "the pages disagree with the programs or with each other"
 if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
   [ -r "$KIVO_SIGN_PKCS12" ] || fail "cannot read the PKCS#12 file KIVO_SIGN_PKCS12=$KIVO_SIGN_PKCS12"
   [ -n "${KIVO_SIGN_PASSWORD+set}" ] || fail "KIVO_SIGN_PKCS12 is given but KIVO_SIGN_PASSWORD is not"
@@ -39,7 +39,7 @@ fi
 programs=("KivoWebLauncherManager gui" "KivoWebLauncherCheck console")
 # Each page of the zip, English and Korean: its Markdown in docs/ and its text's name in the zip,
 # both without the language's .ko.
-pages=("readme-for-technicians README" "checks CHECKS")
+pages=("readme-for-technicians README" "checks CHECKS" "for-administrators ADMINISTRATORS")
 
 tree=build/release
 rm -rf "$tree" dist
