@@ -3,6 +3,8 @@
 
 - Each checks page, English and Korean, quotes every Korean text of the status list and the check
   sequence exactly, so that a technician finds on it the very sentence the window shows.
+- Each administrators' page, English and Korean, names every field of the console program's JSON
+  and every row key as code, so that an administrator finds on it each name the output holds.
 - Each English page and its Korean counterpart have the same headings, level for level in the
   same order, and each pair of sections holds the same commands, paths and keys: every `code`
   span and every line of an indented block of one is in the other.
@@ -19,6 +21,7 @@ WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp")
 README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko.md")
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
 ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko.md")
+JSON_SOURCE = "src/console/report_json.cpp"
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
 
 
@@ -32,6 +35,17 @@ def read(name):
 def unquoted_texts(page, source):
     return [text for text in re.findall(r'L"([^"]*)"', read(source))
             if re.search("[\uac00-\ud7a3]", text) and text not in read(page)]
+
+
+def unnamed_json_names(page):
+    """The JSON's field names (each written as \\"name\\": in the source) and its row keys (the
+    L"..." texts of kRowKeys) that the page does not give as a `code` span."""
+    source = read(JSON_SOURCE)
+    names = set(re.findall(r'\\"(\w+)\\":', source))
+    keys = re.search(r"kRowKeys\[\] = \{(.*?)\};", source, re.S)
+    names.update(re.findall(r'L"(\w+)"', keys.group(1)) if keys else ["(kRowKeys not found)"])
+    spans = set(re.findall(r"`([^`]+)`", read(page)))
+    return sorted(names - spans)
 
 
 def sections(page):
@@ -83,6 +97,9 @@ def main():
         for source in WINDOW_TEXTS:
             problems.extend(f"{page} does not quote {text!r} of {source}"
                             for text in unquoted_texts(page, source))
+    for page in ADMINISTRATORS_PAIR:
+        problems.extend(f"{page} does not name {name!r} of {JSON_SOURCE} as code"
+                        for name in unnamed_json_names(page))
     for english, korean in (README_PAIR, CHECKS_PAIR, ADMINISTRATORS_PAIR):
         problems.extend(compare(english, korean))
     for problem in problems:
