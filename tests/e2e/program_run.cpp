@@ -21,15 +21,6 @@ std::wstring NewOutputPath()
     return path;
 }
 
-INPUT KeyInput(WORD key, DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    return input;
-}
-
 } // namespace
 
 ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
@@ -152,23 +143,9 @@ void ClickButton(HWND dialog, int id)
     PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
-void PressKey(WORD key, WORD modifier)
-{
-    INPUT inputs[4] = {};
-    UINT count = 0;
-    if (modifier != 0)
-        inputs[count++] = KeyInput(modifier, 0);
-    inputs[count++] = KeyInput(key, 0);
-    inputs[count++] = KeyInput(key, KEYEVENTF_KEYUP);
-    if (modifier != 0)
-        inputs[count++] = KeyInput(modifier, KEYEVENTF_KEYUP);
-    SendInput(count, inputs, sizeof(INPUT));
-}
-
 testing::AssertionResult BringToFront(HWND window)
 {
-    SetForegroundWindow(window);
-    if (WaitUntil([&] { return GetForegroundWindow() == window; }, 5000))
+    if (ComeToFront(window))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the window did not come to the foreground";
 }

@@ -2,6 +2,7 @@
 // of the run's own; and the ways the tests act on its windows from outside.
 #pragma once
 
+#include "support/keyboard.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,5 @@ void RunAndClose(const std::function<void(const ProgramRun& run, HWND dialog)>& 
 
 // A click on a dialog's button, as the button itself sees it.
 void ClickButton(HWND dialog, int id);
-// A key press and release on the keyboard, reaching the foreground window; modifier, if not 0,
-// is held down around it.
-void PressKey(WORD key, WORD modifier = 0);
 // Makes the window the foreground window, as the user's click on it would.
 [[nodiscard]] testing::AssertionResult BringToFront(HWND window);

@@ -1,0 +1,13 @@
+// Keys pressed from another process as the user presses them: as input of the keyboard, which
+// reaches the foreground window's focused control and sets the key state that the program's
+// thread reads (GetKeyState); posted key messages would do neither.
+#pragma once
+
+#include <windows.h>
+
+// Makes the window the foreground window, as the user's click on it would; false when it is not
+// there within 5 s (lengthened as support/waits.h says).
+[[nodiscard]] bool ComeToFront(HWND window);
+
+// A key press and release; modifier, if not 0, is held down around it.
+void PressKey(WORD key, WORD modifier = 0);
