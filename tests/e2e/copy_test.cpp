@@ -2,6 +2,7 @@
 // of the same Windows reads it afterwards: the whole text, as Unicode and as the ANSI text that
 // Windows makes of it; the clipboard left alone where nothing asks for a copy, and a clipboard that
 // another program holds.
+#include "e2e/copied_text.h"
 #include "e2e/program_run.h"
 #include "support/clipboard_reader.h"
 #include "support/prefix_fixtures.h"
@@ -33,15 +34,6 @@ const wchar_t* const kExpectedRows[] = {
     L"실행유무\tX\tKivoWebLauncher 가 실행 중 이 아닙니다.\r\n",
     L"Pellum 설치\tX\tPellum 가 설치되어 있지 않습니다.\r\n",
 };
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int units =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
-    return text;
-}
 
 std::string InCodePage(const std::wstring& text, UINT codePage)
 {
@@ -135,22 +127,6 @@ void ExpectTimeLine(const std::wstring& line, const SYSTEMTIME& started, const S
     EXPECT_LE(Ticks(at), Ticks(shown)) << Utf8(line) << " after the dialog showed";
 }
 
-// The text is the lines, each ended by CR LF, and nothing else.
-std::vector<std::wstring> Lines(const std::wstring& text)
-{
-    std::vector<std::wstring> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find(L"\r\n", start);
-        if (end == std::wstring::npos) {
-            ADD_FAILURE() << "the text ends without CR LF: " << Utf8(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end + 2 - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 struct Focus {
     const char* name;
     // Tab presses from OK, where the focus starts: OK, Cancel and the list, in that order.
@@ -210,7 +186,7 @@ void CheckCopy(const Focus& focus)
         ClickButton(dialog, IDOK);
         ASSERT_TRUE(run.Ends());
         const ClipboardContents copied = ReadClipboard();
-        const std::vector<std::wstring> lines = Lines(copied.unicode);
+        const std::vector<std::wstring> lines = CopiedLines(copied.unicode);
         ASSERT_EQ(lines.size(), 9u) << Utf8(copied.unicode);
         EXPECT_EQ(lines[0], NameAndVersionLine());
         EXPECT_EQ(lines[1], WindowsLine());
@@ -219,7 +195,7 @@ void CheckCopy(const Focus& focus)
             EXPECT_EQ(lines[3 + row], kExpectedRows[row]);
         // The probe's line as it went to standard output, where text mode wrote its newline as
         // CR LF.
-        EXPECT_EQ(lines[8], Wide(output));
+        EXPECT_EQ(lines[8], FromUtf8(output));
         // The ANSI text Windows makes of it for older programs: Korean, so Hangul is kept.
         EXPECT_EQ(copied.locale, kKorean);
         EXPECT_EQ(copied.ansi, InCodePage(copied.unicode, kKoreanCodePage));

@@ -1,6 +1,8 @@
 // The status list of the real program as its user reads it, for machines arranged in the prefix
-// beforehand, and the one line each run writes to standard output.
+// beforehand, the one line each run writes to standard output, and both as Ctrl+C copies them.
+#include "e2e/copied_text.h"
 #include "e2e/program_run.h"
+#include "support/clipboard_reader.h"
 #include "support/fake_netfw_registration.h"
 #include "support/prefix_fixtures.h"
 #include "support/processes.h"
@@ -176,11 +178,22 @@ void CheckMachine(const Machine& machine)
     const HWND dialog = run.WaitForMainDialog();
     ASSERT_TRUE(dialog) << "the dialog did not show";
 
-    EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), ExpectedRows(machine));
+    const std::vector<ListRow> rows = ExpectedRows(machine);
+    EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), rows);
     const DWORD uiThread = GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
     ClickButton(dialog, IDOK);
     ASSERT_TRUE(run.Ends());
     EXPECT_EQ(run.Output(), ExpectedOutput(machine));
+
+    // After the name, the Windows and the time: a line for each row as it shows, and the probe's
+    // line as it went to standard output (where text mode ends it with CR LF).
+    std::vector<std::wstring> copiedRows;
+    std::transform(rows.begin(), rows.end(), std::back_inserter(copiedRows), RowLine);
+    copiedRows.push_back(FromUtf8(ExpectedOutput(machine)));
+    const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+    ASSERT_EQ(copied.size(), 3 + copiedRows.size());
+    EXPECT_EQ(std::vector<std::wstring>(copied.begin() + 3, copied.end()), copiedRows);
 
     if (const auto& firewall = arranged.firewall()) {
         // The manager is made by the dialog's own thread, in the single-threaded apartment that
