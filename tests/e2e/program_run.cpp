@@ -23,7 +23,8 @@ std::wstring NewOutputPath()
 
 } // namespace
 
-ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
+ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program,
+                       const std::function<void(DWORD mainThread)>& beforeItRuns)
     : m_outputPath(NewOutputPath())
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
@@ -45,9 +46,14 @@ ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program)
     startup.hStdOutput = output.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
-    if (StartProcess(path.c_str(), commandLine.data(), TRUE, nullptr, startup, started) == FALSE) {
+    if (StartProcess(path.c_str(), commandLine.data(), TRUE, nullptr, startup, started,
+                     beforeItRuns ? CREATE_SUSPENDED : 0) == FALSE) {
         m_failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
         return;
+    }
+    if (beforeItRuns) {
+        beforeItRuns(started.dwThreadId);
+        ResumeThread(started.hThread);
     }
     CloseHandle(started.hThread);
     m_process.reset(started.hProcess);
@@ -77,12 +83,22 @@ HWND ProgramRun::WaitForMainDialog() const
 
 testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
 {
+    return EndsWithStatus(0, timeoutMs);
+}
+
+bool ProgramRun::HasEnded() const
+{
+    return WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0;
+}
+
+testing::AssertionResult ProgramRun::EndsWithStatus(DWORD expected, DWORD timeoutMs) const
+{
     if (WaitForSingleObject(m_process.get(), Deadline(timeoutMs)) != WAIT_OBJECT_0)
         return testing::AssertionFailure()
                << "the program still runs after " << Deadline(timeoutMs) << " ms";
     DWORD status = 0;
     GetExitCodeProcess(m_process.get(), &status);
-    if (status != 0) {
+    if (status != expected) {
         char shown[16];
         std::snprintf(shown, sizeof shown, "0x%08lx", static_cast<unsigned long>(status));
         return testing::AssertionFailure() << "the program ended with status " << shown;

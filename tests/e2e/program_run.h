@@ -16,9 +16,11 @@ class ProgramRun {
 public:
     // Starts the program (KivoWebLauncherManager.exe, or its copy with the platform substitutes
     // of program_seams.cpp) from the tests' folder, with these words after its name on the
-    // command line. The program inherits the test's environment.
+    // command line. The program inherits the test's environment. beforeItRuns, if given, is
+    // called with the program's main thread before that thread has run at all.
     explicit ProgramRun(const std::wstring& arguments = {},
-                        const wchar_t* program = L"KivoWebLauncherManager.exe");
+                        const wchar_t* program = L"KivoWebLauncherManager.exe",
+                        const std::function<void(DWORD mainThread)>& beforeItRuns = {});
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
     ProgramRun(ProgramRun&&) = delete;
@@ -33,6 +35,10 @@ public:
     // Whether the process ends within the time, with exit status 0: however it is closed, the
     // program ends normally, so a crash on the way out fails.
     [[nodiscard]] testing::AssertionResult Ends(DWORD timeoutMs = 10000) const;
+    // Whether the process ends within the time with this exit status.
+    [[nodiscard]] testing::AssertionResult EndsWithStatus(DWORD expected,
+                                                          DWORD timeoutMs = 10000) const;
+    [[nodiscard]] bool HasEnded() const;
     // What the program has written to its standard output.
     [[nodiscard]] std::string Output() const;
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,18 +207,32 @@ TEST(MainDialog, EachWayOfClosingEndsTheProgram)
 
 TEST(MainDialog, HasTheFocusOnOkWhenItFirstShows)
 {
-    RunAndClose([](const ProgramRun&, HWND dialog) {
-        // The focus of the dialog's own thread, which another process reads through its thread.
-        GUITHREADINFO thread = {};
-        thread.cbSize = sizeof thread;
-        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread));
-        const HWND focus = thread.hwndFocus;
-        EXPECT_EQ(focus, GetDlgItem(dialog, IDOK))
-            << (!focus ? std::string("no window has the focus")
-                : focus == dialog
-                    ? std::string("the dialog itself has the focus")
-                    : "control " + std::to_string(GetDlgCtrlID(focus)) + " has the focus");
-    });
+    // Where the initialisation left the focus, read in the dialog's own thread as the dialog is
+    // first shown: once Wine has activated the window, the default dialog handling puts the focus
+    // on the first control anyway, so a read from outside afterwards cannot tell.
+    std::optional<ProbeHook> probe;
+    ProgramRun run({}, L"KivoWebLauncherManager.exe",
+                   [&](DWORD mainThread) { probe.emplace(mainThread); });
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(probe->IsSet());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    const int first = FocusWhenFirstShown(run.ProcessId());
+    EXPECT_EQ(first, IDOK) << (first == 0 ? std::string("no window had the focus")
+                                          : "control " + std::to_string(first) + " had the focus");
+
+    // And there it stays, as the dialog's thread tells another process.
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread));
+    const HWND focus = thread.hwndFocus;
+    EXPECT_EQ(focus, GetDlgItem(dialog, IDOK))
+        << (!focus ? std::string("no window has the focus")
+            : focus == dialog
+                ? std::string("the dialog itself has the focus")
+                : "control " + std::to_string(GetDlgCtrlID(focus)) + " has the focus");
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
 }
 
 TEST(MainDialog, IsCentredInItsWorkAreaAndTheAboutBoxOverIt)

@@ -31,20 +31,9 @@ std::wstring AskProbe(DWORD processId, WPARAM request, ATOM nameAtom = 0)
         ADD_FAILURE() << "the program shows no main dialog to ask";
         return {};
     }
-    const UniqueModule probe(
-        LoadLibraryW((ThisProgramFolder() + L"\\system_menu_probe.dll").c_str()));
-    const auto answer = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void (*)()>(GetProcAddress(probe.get(), "ProbeCallWndProc")));
-    if (!answer) {
-        ADD_FAILURE() << "system_menu_probe.dll has no ProbeCallWndProc, error " << GetLastError();
+    const ProbeHook hook(GetWindowThreadProcessId(dialog, nullptr));
+    if (!hook.IsSet())
         return {};
-    }
-    const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROC, answer, probe.get(),
-                                            GetWindowThreadProcessId(dialog, nullptr)));
-    if (!hook) {
-        ADD_FAILURE() << "SetWindowsHookExW failed, error " << GetLastError();
-        return {};
-    }
     const std::wstring reportPath = ProbeReportPath(processId);
     DeleteFileW(reportPath.c_str());
     DWORD_PTR ignored = 0;
@@ -70,6 +59,34 @@ std::wistringstream ReadProbeReport(DWORD processId)
 }
 
 } // namespace
+
+ProbeHook::ProbeHook(DWORD threadId)
+    : m_probe(LoadLibraryW((ThisProgramFolder() + L"\\system_menu_probe.dll").c_str()))
+{
+    const auto answer = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void (*)()>(GetProcAddress(m_probe.get(), "ProbeCallWndProc")));
+    if (!answer) {
+        ADD_FAILURE() << "system_menu_probe.dll has no ProbeCallWndProc, error " << GetLastError();
+        return;
+    }
+    m_hook.reset(SetWindowsHookExW(WH_CALLWNDPROC, answer, m_probe.get(), threadId));
+    if (!m_hook)
+        ADD_FAILURE() << "SetWindowsHookExW failed, error " << GetLastError();
+}
+
+int FocusWhenFirstShown(DWORD processId)
+{
+    const std::wstring path = ProbeFirstShowPath(processId);
+    if (!WaitUntil([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+        ADD_FAILURE() << "the DLL never saw the main dialog shown";
+        return -1;
+    }
+    // Written whole before the dialog is shown, so complete once the dialog is.
+    const std::string bytes = ReadSharedFile(path);
+    DeleteFileW(path.c_str());
+    return std::stoi(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                  bytes.size() / sizeof(wchar_t)));
+}
 
 bool operator==(const MenuItem& left, const MenuItem& right)
 {

@@ -1,7 +1,11 @@
 // The program's system menu and the common controls it has bound, read from inside the program:
 // the tests hook their small DLL (system_menu_probe) into its main dialog's thread, since under
-// Wine GetSystemMenu answers only in the window's own process. And which DLLs it finds by name.
+// Wine GetSystemMenu answers only in the window's own process. And which DLLs it finds by name,
+// and where the focus was when the dialog was first shown.
 #pragma once
+
+#include "framework/unique_resource.h"
+#include "support/test_handles.h"
 
 #include <windows.h>
 
@@ -32,6 +36,34 @@ inline constexpr WPARAM kProbeLoadByName = 2;
     GetTempPathW(MAX_PATH, temp); // ends in a backslash
     return temp + (L"probe-report-" + std::to_wstring(processId) + L".txt");
 }
+
+// Where the DLL, hooked into a thread before the program ran, writes the id of the control that had
+// the focus when the main dialog was first shown, in UTF-16: 0 for none.
+[[nodiscard]] inline std::wstring ProbeFirstShowPath(DWORD processId)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return temp + (L"probe-first-show-" + std::to_wstring(processId) + L".txt");
+}
+
+// The DLL hooked into a thread of the program for as long as this lives; it loads there with the
+// thread's first message.
+class ProbeHook {
+public:
+    explicit ProbeHook(DWORD threadId);
+
+    // False, with the failure reported to gtest, when the hook could not be set.
+    [[nodiscard]] bool IsSet() const { return static_cast<bool>(m_hook); }
+
+private:
+    UniqueModule m_probe;
+    UniqueHook m_hook;
+};
+
+// The id of the control that had the focus in the main dialog's thread when the dialog was first
+// shown, before anything activated it: 0 for none, -1 (reported to gtest) when the DLL, hooked
+// before the program ran, has not said within 10 s.
+[[nodiscard]] int FocusWhenFirstShown(DWORD processId);
 
 // The items of the main dialog's system menu in the given process, in menu order; empty when
 // the DLL could not be loaded there or found no menu (the failure is reported to gtest).

@@ -3,7 +3,8 @@
 // The tests ask by sending the dialog a message of their own; the hook answers on the dialog's own
 // thread, before the dialog sees the message, and the answer is in place when the send returns.
 // Windows loads the DLL into the program itself, in that thread's own call: no thread is made
-// in the program from outside.
+// in the program from outside. Hooked before the program runs, it also writes down where the focus
+// is when the main dialog is first shown.
 #include "e2e/system_menu.h"
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kStatusList = 1001;
 
 // Its full path tells version 6 (from the side-by-side store) from version 5 (the system folder).
 std::wstring CommonControlsPath()
@@ -67,9 +70,9 @@ std::wstring Answer(HWND dialog, WPARAM request, LPARAM nameAtom)
            DescribeSystemMenu(dialog);
 }
 
-void Publish(const std::wstring& lines)
+void Publish(const std::wstring& path, const std::wstring& lines)
 {
-    std::ofstream(std::filesystem::path(ProbeReportPath(GetCurrentProcessId())), std::ios::binary)
+    std::ofstream(std::filesystem::path(path), std::ios::binary)
         .write(reinterpret_cast<const char*>(lines.data()),
                static_cast<std::streamsize>(lines.size() * sizeof(wchar_t)));
 }
@@ -82,6 +85,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     static const UINT request = RegisterWindowMessageW(kProbeRequestName);
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(message);
     if (code == HC_ACTION && request != 0 && call->message == request)
-        Publish(Answer(call->hwnd, call->wParam, call->lParam));
+        Publish(ProbeReportPath(GetCurrentProcessId()),
+                Answer(call->hwnd, call->wParam, call->lParam));
+    // WM_SHOWWINDOW comes before the window is shown and activated: activation would move the
+    // focus to the first control whatever the dialog's initialisation left.
+    static bool shown = false;
+    if (code == HC_ACTION && !shown && call->message == WM_SHOWWINDOW && call->wParam != FALSE &&
+        GetDlgItem(call->hwnd, kStatusList) != nullptr) {
+        shown = true;
+        const HWND focus = GetFocus();
+        Publish(ProbeFirstShowPath(GetCurrentProcessId()),
+                std::to_wstring(focus ? GetDlgCtrlID(focus) : 0));
+    }
     return CallNextHookEx(nullptr, code, fromThisThread, message);
 }

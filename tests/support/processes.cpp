@@ -49,11 +49,12 @@ bool IsListedAs(DWORD processId, const std::wstring& fileName)
 } // namespace
 
 BOOL StartProcess(const wchar_t* path, wchar_t* commandLine, BOOL inheritHandles,
-                  const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& started)
+                  const wchar_t* folder, STARTUPINFOW& startup, PROCESS_INFORMATION& started,
+                  DWORD creationFlags)
 {
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(path, commandLine, nullptr, nullptr, inheritHandles, 0, nullptr, folder,
-                           &startup, &started) != FALSE)
+        if (CreateProcessW(path, commandLine, nullptr, nullptr, inheritHandles, creationFlags,
+                           nullptr, folder, &startup, &started) != FALSE)
             return TRUE;
         if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
             return FALSE;

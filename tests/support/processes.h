@@ -14,7 +14,7 @@
 // busy), which Windows does not do.
 [[nodiscard]] BOOL StartProcess(const wchar_t* path, wchar_t* commandLine, BOOL inheritHandles,
                                 const wchar_t* folder, STARTUPINFOW& startup,
-                                PROCESS_INFORMATION& started);
+                                PROCESS_INFORMATION& started, DWORD creationFlags = 0);
 
 // Copies the idle program to a new folder under %TEMP% as fileName and starts it there. Once
 // Started() holds, the process is in the process list under that name. When the owner goes, it
