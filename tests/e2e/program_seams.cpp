@@ -16,10 +16,21 @@
 //   registry <subkey> (<root>, options <options>, access <access>)
 //                                   RegOpenKeyExW; the root by name when it is HKEY_LOCAL_MACHINE
 //   sentence <row>                  column 1 of a row is written
-//   allocation <n>[ failed]         the n-th HeapAlloc since the sequence began
+//   allocation <n>[ failed]         the n-th allocation (HeapAlloc, GlobalAlloc) since the
+//                                   sequence began
 //   icon <x> <y> <same> <w> <h>     DrawIcon's position, 1 when the icon is group 128's, and the
 //                                   client size of the window painted, as the program sees it
-// KIVO_FAIL_ALLOCATION=<n> makes the n-th allocation since the sequence began fail.
+//   copy                            the Copy command is sent to the dialog (Ctrl+C)
+//   clipboard open (owner <window>)[ failed]
+//                                   OpenClipboard
+//   pause <ms>                      Sleep
+//   beep (type <type>)              MessageBeep
+// KIVO_FAIL_ALLOCATION=<n> makes the n-th allocation since the sequence began fail,
+// KIVO_FAIL_COPY_ALLOCATION=<n> the n-th since the latest Copy command.
+// KIVO_FAIL_CLIPBOARD_OPENS=<n> makes the first n OpenClipboard calls fail, as while another
+// program holds the clipboard, and KIVO_FAIL_SNAPSHOT=1 the process snapshot, as where the process
+// list cannot be read.
+#include "framework/winapp.h"
 #include "support/link_seams.h"
 #include "support/test_handles.h"
 
@@ -70,20 +81,68 @@ std::wstring Hex(const void* pointer)
     return Hex(reinterpret_cast<ULONG_PTR>(pointer));
 }
 
+unsigned Number(const wchar_t* variable)
+{
+    return static_cast<unsigned>(std::wcstoul(Variable(variable).c_str(), nullptr, 10));
+}
+
 bool g_inSequence = false;
 unsigned g_allocations = 0;
+bool g_copying = false;
+unsigned g_copyAllocations = 0;
+
+// Whether the allocation the program asks for now is to fail; logs it.
+bool AllocationFails()
+{
+    if (!g_inSequence)
+        return false;
+    static const unsigned failing = Number(L"KIVO_FAIL_ALLOCATION");
+    static const unsigned failingInCopy = Number(L"KIVO_FAIL_COPY_ALLOCATION");
+    const unsigned allocation = ++g_allocations;
+    const bool fails = allocation == failing || (g_copying && ++g_copyAllocations == failingInCopy);
+    Log(L"allocation " + std::to_wstring(allocation) + (fails ? L" failed" : L""));
+    return fails;
+}
 
 LPVOID WINAPI SeamHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
 {
     static const auto real = RealFunction<decltype(&::HeapAlloc)>(L"kernel32.dll", "HeapAlloc");
-    if (!g_inSequence)
-        return real(heap, flags, bytes);
-    static const unsigned failing =
-        static_cast<unsigned>(std::wcstoul(Variable(L"KIVO_FAIL_ALLOCATION").c_str(), nullptr, 10));
-    const unsigned allocation = ++g_allocations;
-    const bool fails = allocation == failing;
-    Log(L"allocation " + std::to_wstring(allocation) + (fails ? L" failed" : L""));
-    return fails ? nullptr : real(heap, flags, bytes);
+    return AllocationFails() ? nullptr : real(heap, flags, bytes);
+}
+
+HGLOBAL WINAPI SeamGlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    static const auto real = RealFunction<decltype(&::GlobalAlloc)>(L"kernel32.dll", "GlobalAlloc");
+    if (AllocationFails()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return real(flags, bytes);
+}
+
+BOOL WINAPI SeamOpenClipboard(HWND owner)
+{
+    static const auto real =
+        RealFunction<decltype(&::OpenClipboard)>(L"user32.dll", "OpenClipboard");
+    static unsigned opens = 0;
+    static const unsigned failing = Number(L"KIVO_FAIL_CLIPBOARD_OPENS");
+    const BOOL opened = ++opens > failing && real(owner);
+    Log(L"clipboard open (owner " + Hex(owner) + L")" + (opened ? L"" : L" failed"));
+    return opened;
+}
+
+VOID WINAPI SeamSleep(DWORD milliseconds)
+{
+    static const auto real = RealFunction<decltype(&::Sleep)>(L"kernel32.dll", "Sleep");
+    Log(L"pause " + std::to_wstring(milliseconds));
+    real(milliseconds);
+}
+
+BOOL WINAPI SeamMessageBeep(UINT type)
+{
+    static const auto real = RealFunction<decltype(&::MessageBeep)>(L"user32.dll", "MessageBeep");
+    Log(L"beep (type " + Hex(type) + L")");
+    return real(type);
 }
 
 LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -92,6 +151,10 @@ LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == LVM_SETEXTENDEDLISTVIEWSTYLE) {
         g_inSequence = true;
         Log(L"sequence");
+    } else if (message == WM_COMMAND && wParam == ID_EDIT_COPY) {
+        g_copying = true;
+        g_copyAllocations = 0;
+        Log(L"copy");
     } else if (message == LVM_SETITEMW && reinterpret_cast<const LVITEMW*>(lParam)->iSubItem == 1) {
         Log(L"sentence " + std::to_wstring(reinterpret_cast<const LVITEMW*>(lParam)->iItem));
     }
@@ -158,6 +221,10 @@ BOOL WINAPI SeamDrawIcon(HDC dc, int x, int y, HICON icon)
 } // namespace
 
 SUBSTITUTE_IMPORT(HeapAlloc, 12, SeamHeapAlloc)
+SUBSTITUTE_IMPORT(GlobalAlloc, 8, SeamGlobalAlloc)
+SUBSTITUTE_IMPORT(OpenClipboard, 4, SeamOpenClipboard)
+SUBSTITUTE_IMPORT(Sleep, 4, SeamSleep)
+SUBSTITUTE_IMPORT(MessageBeep, 4, SeamMessageBeep)
 SUBSTITUTE_IMPORT(SendMessageW, 16, SeamSendMessageW)
 SUBSTITUTE_IMPORT(FindFirstFileW, 8, SeamFindFirstFileW)
 SUBSTITUTE_IMPORT(CoCreateInstance, 20, SeamCoCreateInstance)
@@ -173,6 +240,11 @@ HANDLE WINAPI CreateToolhelp32Snapshot(DWORD flags, DWORD processId)
     static const auto real = RealFunction<decltype(&::CreateToolhelp32Snapshot)>(
         L"kernel32.dll", "CreateToolhelp32Snapshot");
     Log(L"snapshot (flags " + Hex(flags) + L", process " + Hex(processId) + L")");
+    static const bool fails = Number(L"KIVO_FAIL_SNAPSHOT") == 1;
+    if (fails) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
     return real(flags, processId);
 }
 }

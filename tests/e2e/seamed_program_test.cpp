@@ -1,7 +1,11 @@
 // The program's calls seen through its copy with platform substitutes (program_seams.cpp): the
 // order in which the check sequence asks its probes, where the launcher file check stops, memory
-// running out at each allocation of the sequence, and where the minimised dialog draws its icon.
+// running out at each allocation of the sequence and of a copy, a process list that cannot be
+// read, a clipboard that cannot be opened at first, and where the minimised dialog draws its icon.
+#include "e2e/copied_text.h"
 #include "e2e/program_run.h"
+#include "e2e/system_menu.h"
+#include "support/clipboard_reader.h"
 #include "support/prefix_fixtures.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +176,17 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, Deadline(5000),
                                               &result),
                           0);
+                // Copied, the rows never answered are not checked, and the probe's line is there
+                // where it was written.
+                ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
+                std::vector<std::wstring> rowLines;
+                std::transform(expected.begin(), expected.end(), std::back_inserter(rowLines),
+                               RowLine);
+                if (!output.empty())
+                    rowLines.push_back(FromUtf8(output));
+                const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+                ASSERT_EQ(copied.size(), 3 + rowLines.size());
+                EXPECT_EQ(std::vector<std::wstring>(copied.begin() + 3, copied.end()), rowLines);
             },
             kSeamedProgram);
 
@@ -270,6 +286,174 @@ TEST(MainDialog, DrawsTheIconCentredWhileMinimised)
             ShowWindow(dialog, SW_RESTORE);
         },
         kSeamedProgram);
+}
+
+// As where the process list cannot be read: the program ends before its dialog shows, after rows 0
+// to 2 and the firewall line, and row 4 is never asked.
+TEST(CheckSequence, EndsWithStatusOneBeforeTheDialogShowsWhereTheProcessListCannotBeRead)
+{
+    const InstalledMachine machine;
+    const ScopedVariable failing(L"KIVO_FAIL_SNAPSHOT", L"1");
+    const SeamLog log;
+    // The probe, hooked into the program before it runs, notes the dialog's first showing.
+    std::optional<ProbeHook> probe;
+    ProgramRun run({}, kSeamedProgram, [&](DWORD mainThread) { probe.emplace(mainThread); });
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(probe->IsSet());
+    EXPECT_TRUE(run.EndsWithStatus(1));
+    EXPECT_EQ(GetFileAttributesW(ProbeFirstShowPath(run.ProcessId()).c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the dialog was shown";
+    EXPECT_EQ(run.Output(), "Authorized application " +
+                                Utf8(machine.launcher.installFolder() + L"\\KivoWebLauncher.exe") +
+                                " is disabled in the firewall.\r\n");
+    const std::vector<std::string> lines = log.Lines();
+    const std::vector<std::string> calls = ProbeCalls(lines);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "snapshot") << "a probe was asked after the process list";
+    std::vector<std::string> sentences;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(sentences),
+                 [](const std::string& line) { return StartsWith(line, "sentence "); });
+    EXPECT_EQ(sentences, (std::vector<std::string>{"sentence 0", "sentence 1", "sentence 2"}));
+}
+
+const wchar_t kTestText[] = L"시험 글 test text";
+
+// The log's lines from the latest Copy command on.
+std::vector<std::string> SinceCopy(const std::vector<std::string>& lines)
+{
+    const auto copy = std::find(lines.rbegin(), lines.rend(), "copy");
+    return {copy.base(), lines.end()};
+}
+
+// Presses Ctrl+C and waits until the program has beeped that it copied nothing.
+testing::AssertionResult CopyFailsWithABeep(HWND dialog, const SeamLog& log)
+{
+    if (!BringToFront(dialog))
+        return testing::AssertionFailure() << "the dialog did not come to the front";
+    PressKey('C', VK_CONTROL);
+    if (WaitUntil([&] {
+            const std::vector<std::string> lines = log.Lines();
+            return std::find(lines.begin(), lines.end(), "beep (type 0x0)") != lines.end();
+        }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no beep";
+}
+
+// Where an allocation made for the copy fails, in turn for each: the text, the clipboard's data,
+// the locale.
+TEST(Copy, CopiesNothingWhereMemoryRunsOutWhileTheTextIsBuilt)
+{
+    const InstalledMachine machine;
+    size_t allocations = 0;
+    {
+        const SeamLog log;
+        RunAndClose([](const ProgramRun&, HWND dialog) { ASSERT_TRUE(CopyFromDialog(dialog)); },
+                    kSeamedProgram);
+        const std::vector<std::string> copying = SinceCopy(log.Lines());
+        allocations = static_cast<size_t>(
+            std::count_if(copying.begin(), copying.end(),
+                          [](const std::string& line) { return StartsWith(line, "allocation "); }));
+    }
+    ASSERT_GT(allocations, 0u);
+    for (size_t n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of the copy's " +
+                     std::to_string(allocations) + " fails");
+        ASSERT_TRUE(PutOnClipboard(kTestText));
+        const DWORD sequence = GetClipboardSequenceNumber();
+        const ScopedVariable failing(L"KIVO_FAIL_COPY_ALLOCATION", std::to_wstring(n));
+        const SeamLog log;
+        RunAndClose(
+            [&](const ProgramRun&, HWND dialog) {
+                const ListViewReader list(GetDlgItem(dialog, kStatusList));
+                const std::vector<ListRow> rows = list.Rows();
+                ASSERT_TRUE(CopyFailsWithABeep(dialog, log));
+                EXPECT_EQ(list.Rows(), rows);
+                DWORD_PTR result = 0;
+                EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, Deadline(5000),
+                                              &result),
+                          0);
+            },
+            kSeamedProgram);
+        const std::vector<std::string> copying = SinceCopy(log.Lines());
+        EXPECT_NE(std::find_if(copying.begin(), copying.end(),
+                               [](const std::string& line) {
+                                   return StartsWith(line, "allocation ") &&
+                                          line.find(" failed") != std::string::npos;
+                               }),
+                  copying.end());
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";
+        EXPECT_EQ(ReadClipboard().unicode, kTestText);
+    }
+}
+
+// A window as the log names it, in hexadecimal.
+std::string AsLogged(HWND window)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+    return text;
+}
+
+struct ClipboardOpening {
+    const char* name;
+    // How many of the program's tries to open the clipboard fail.
+    int failing;
+    bool copied;
+};
+
+const ClipboardOpening kOpenings[] = {
+    {"nine tries fail: the tenth copies", 9, true},
+    {"ten tries fail: nothing copied", 10, false},
+};
+
+void CheckOpening(const ClipboardOpening& opening)
+{
+    const ScopedVariable failing(L"KIVO_FAIL_CLIPBOARD_OPENS", std::to_wstring(opening.failing));
+    ASSERT_TRUE(PutOnClipboard(kTestText));
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const SeamLog log;
+    std::string owner;
+    RunAndClose(
+        [&](const ProgramRun&, HWND dialog) {
+            owner = AsLogged(dialog);
+            if (opening.copied)
+                ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
+            else
+                ASSERT_TRUE(CopyFailsWithABeep(dialog, log));
+        },
+        kSeamedProgram);
+
+    // Tried with the dialog's window, 50 ms apart, everything allocated before the first try.
+    const std::string open = "clipboard open (owner " + owner + ")";
+    std::vector<std::string> expected;
+    for (int tried = 1; tried <= 10 && tried <= opening.failing + 1; ++tried) {
+        if (tried > 1)
+            expected.push_back("pause 50");
+        expected.push_back(open + (tried <= opening.failing ? " failed" : ""));
+    }
+    if (!opening.copied)
+        expected.push_back("beep (type 0x0)");
+    std::vector<std::string> copying = SinceCopy(log.Lines());
+    const auto firstOpen =
+        std::find_if(copying.begin(), copying.end(),
+                     [](const std::string& line) { return StartsWith(line, "clipboard open "); });
+    EXPECT_EQ(std::vector<std::string>(firstOpen, copying.end()), expected);
+    if (opening.copied) {
+        EXPECT_EQ(CopiedLines(ReadClipboard().unicode).size(), 9u);
+    } else {
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";
+        EXPECT_EQ(ReadClipboard().unicode, kTestText);
+    }
+}
+
+TEST(Copy, TriesToOpenTheClipboardTenTimesFiftyMillisecondsApart)
+{
+    for (const ClipboardOpening& opening : kOpenings) {
+        SCOPED_TRACE(opening.name);
+        CheckOpening(opening);
+    }
 }
 
 } // namespace
