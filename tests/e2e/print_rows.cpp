@@ -2,6 +2,9 @@
 // sentence), for the run command where no display shows the dialog. "print_rows --close [WAY]"
 // then closes the dialog as its user does, WAY one of ok (the OK button, the default), cancel (the
 // Cancel button), escape (the Escape key) and close-box, and waits until it has gone.
+// "print_rows --copy ..." first presses Ctrl+C in the dialog and waits until it has copied.
+#include "support/clipboard_reader.h"
+#include "support/keyboard.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
 
@@ -23,19 +26,12 @@ bool Click(HWND dialog, int button)
     return PostMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0) != FALSE;
 }
 
-// A key reaches the foreground window, as the user's press does.
 bool PressEscape(HWND dialog)
 {
-    SetForegroundWindow(dialog);
-    if (!WaitUntil([&] { return GetForegroundWindow() == dialog; }, 5000))
+    if (!ComeToFront(dialog))
         return false;
-    INPUT inputs[2] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_ESCAPE;
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+    PressKey(VK_ESCAPE);
+    return true;
 }
 
 const WayToClose kWaysToClose[] = {
@@ -64,17 +60,21 @@ void Print(const std::wstring& text)
 
 int main(int argc, char** argv)
 {
-    const bool close = argc > 1 && std::strcmp(argv[1], "--close") == 0;
+    int next = 1;
+    const bool copy = argc > next && std::strcmp(argv[next], "--copy") == 0;
+    if (copy)
+        ++next;
+    const bool close = argc > next && std::strcmp(argv[next], "--close") == 0;
     const WayToClose* way = &kWaysToClose[0];
-    if (close && argc > 2) {
+    if (close && argc > next + 1) {
         way = nullptr;
         for (const WayToClose& known : kWaysToClose) {
-            if (std::strcmp(argv[2], known.name) == 0)
+            if (std::strcmp(argv[next + 1], known.name) == 0)
                 way = &known;
         }
         if (!way) {
             static_cast<void>(
-                std::fprintf(stderr, "print_rows: no way to close named %s\n", argv[2]));
+                std::fprintf(stderr, "print_rows: no way to close named %s\n", argv[next + 1]));
             return 2;
         }
     }
@@ -89,6 +89,10 @@ int main(int argc, char** argv)
     for (const ListRow& row : list.Rows())
         Print(row.label + (row.checkState == 0x2000 ? L"  [x]  " : L"  [ ]  ") + row.sentence +
               L"\n");
+    if (copy && !CopyFromDialog(dialog)) {
+        static_cast<void>(std::fputs("print_rows: the dialog copied nothing\n", stderr));
+        return 1;
+    }
     if (!close)
         return 0;
     if (!way->close(dialog)) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""A run of the program, closed from outside in any of the ways its user closes it, leaves the test
-prefix as it found it: the registry hives and the drive_c tree are the same afterwards, apart from
+"""A run of the program, closed from outside in any of the ways its user closes it, Ctrl+C pressed
+first or not, leaves the test prefix as it found it: the registry hives and the drive_c tree are the same afterwards, apart from
 what Wine itself changes on every start (named below), and the program's only output is its
 firewall probe's one line.
 
@@ -19,9 +19,17 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 # Lengthens every wait, as for the GoogleTest programs (tests/support/waits.h).
 TIMEOUT_FACTOR = int(os.environ.get("KIVO_TIMEOUT_FACTOR") or 1)
 HIVES = ("system.reg", "user.reg", "userdef.reg")
-# The closer's names for the ways the user closes the dialog: the OK button, whose exchange saves,
-# the Cancel button, the Escape key and the close box. One run each.
-WAYS_TO_CLOSE = ("ok", "cancel", "escape", "close-box")
+# The runs, each named and closed by the closer's arguments: the ways the user closes the dialog,
+# the OK button, whose exchange saves, the Cancel button, the Escape key and the close box, and one
+# run in which Ctrl+C copies the result first (the clipboard is the Wine server's, not the
+# prefix's).
+RUNS = (
+    ("ok", ["--close", "ok"]),
+    ("cancel", ["--close", "cancel"]),
+    ("escape", ["--close", "escape"]),
+    ("close-box", ["--close", "close-box"]),
+    ("ctrl+c, then ok", ["--copy", "--close", "ok"]),
+)
 
 # What Wine changes on every start, whatever program it runs: found by putting a program that does
 # nothing through the same procedure. A key's time is written twice in a hive, after its name and
@@ -203,9 +211,9 @@ def program_files(hives, program):
     return readable(key["values"][name].strip('"'))
 
 
-def run_program(wine, program, closer, way, output):
-    """Runs the program with the Wine wrapper's command WINE until the closer has closed its dialog
-    the given way; returns the failures seen."""
+def run_program(wine, program, closer, closing_arguments, output):
+    """Runs the program with the Wine wrapper's command WINE until the closer, given these
+    arguments, has closed its dialog; returns the failures seen."""
     failures = []
     # Files rather than pipes, the closer's too: a process of Wine's own started during the run
     # (its desktop, its services) may inherit the output of the program or of the closer, and
@@ -214,7 +222,7 @@ def run_program(wine, program, closer, way, output):
             open(output / "closer", "w+b") as closer_output:
         run = subprocess.Popen([*wine, program], stdout=stdout, stderr=stderr,
                                stdin=subprocess.DEVNULL)
-        closing = subprocess.run([*wine, closer, "--close", way], stdin=subprocess.DEVNULL,
+        closing = subprocess.run([*wine, closer, *closing_arguments], stdin=subprocess.DEVNULL,
                                  stdout=closer_output, stderr=subprocess.STDOUT,
                                  timeout=90 * TIMEOUT_FACTOR)
         if closing.returncode != 0:
@@ -230,14 +238,14 @@ def run_program(wine, program, closer, way, output):
     return failures
 
 
-def run_and_compare(wine, prefix, program, closer, way, before):
-    """One run closed the given way; returns its failures, the number of Wine's own changes left
+def run_and_compare(wine, prefix, program, closer, closing_arguments, before):
+    """One run closed by the closer; returns its failures, the number of Wine's own changes left
     out, and the snapshot after it."""
     hives_before, files_before = before
     with tempfile.TemporaryDirectory() as output:
         output = Path(output)
         try:
-            failures = run_program(wine, program, closer, way, output)
+            failures = run_program(wine, program, closer, closing_arguments, output)
         finally:
             end_wine(prefix)
         stdout = (output / "stdout").read_bytes()
@@ -275,11 +283,12 @@ def main(wine_run, kind, program, closer):
 
     # Each run is compared with the state the one before left.
     failed = 0
-    for way in WAYS_TO_CLOSE:
-        failures, wine_own, state = run_and_compare(wine, prefix, program, closer, way, state)
+    for run, closing_arguments in RUNS:
+        failures, wine_own, state = run_and_compare(wine, prefix, program, closer,
+                                                    closing_arguments, state)
         for failure in failures:
-            print(f"FAIL ({way}, in {prefix}):", failure)
-        print(f"closed by {way}: {len(failures)} difference(s) or failure(s); "
+            print(f"FAIL ({run}, in {prefix}):", failure)
+        print(f"{run}: {len(failures)} difference(s) or failure(s); "
               f"{wine_own} change(s) of Wine's own left out")
         failed += len(failures)
     return 1 if failed else 0
