@@ -217,7 +217,7 @@ const Untouched kUntouched[] = {
          const HWND about = WaitForWindow(FindAboutBox, run.ProcessId());
          ASSERT_TRUE(about) << "no About box opened";
          ASSERT_TRUE(BringToFront(about));
-         PressKey('C', VK_CONTROL);
+         PressKey('C', {VK_CONTROL});
          // Keys are taken in the order pressed: once Escape has closed the box, Ctrl+C was
          // handled there.
          PressKey(VK_ESCAPE);
@@ -239,7 +239,7 @@ void CheckUntouched(const Untouched& run)
 }
 
 // The launcher installed, for as long as the runs last.
-class CopyTest : public testing::Test {
+class Copy : public testing::Test {
 protected:
     LauncherInstalled m_launcher;
     ScopedCompanionKey m_noCompanion;
@@ -247,7 +247,7 @@ protected:
 
 } // namespace
 
-TEST_F(CopyTest, CtrlCPutsTheResultOnTheClipboardWhereverTheFocusIs)
+TEST_F(Copy, CtrlCPutsTheResultOnTheClipboardWhereverTheFocusIs)
 {
     for (const Focus& focus : kFocuses) {
         SCOPED_TRACE(focus.name);
@@ -255,7 +255,7 @@ TEST_F(CopyTest, CtrlCPutsTheResultOnTheClipboardWhereverTheFocusIs)
     }
 }
 
-TEST_F(CopyTest, NothingElseWritesTheClipboard)
+TEST_F(Copy, NothingElseWritesTheClipboard)
 {
     for (const Untouched& run : kUntouched) {
         SCOPED_TRACE(run.name);
@@ -265,7 +265,7 @@ TEST_F(CopyTest, NothingElseWritesTheClipboard)
 
 // Another program holds the clipboard throughout: the program tries for about half a second, then
 // gives up, and still answers and closes.
-TEST_F(CopyTest, GivesUpWhileAnotherProgramHoldsTheClipboard)
+TEST_F(Copy, GivesUpWhileAnotherProgramHoldsTheClipboard)
 {
     ASSERT_TRUE(PutOnClipboard(kTestText));
     const DWORD sequence = GetClipboardSequenceNumber();
@@ -278,7 +278,7 @@ TEST_F(CopyTest, GivesUpWhileAnotherProgramHoldsTheClipboard)
         ASSERT_TRUE(dialog) << "the dialog did not show";
         ASSERT_TRUE(BringToFront(dialog));
         const ULONGLONG pressed = GetTickCount64();
-        PressKey('C', VK_CONTROL);
+        PressKey('C', {VK_CONTROL});
         // Taken after Ctrl+C, in the order pressed: the dialog closes once the copy gave up.
         PressKey(VK_RETURN);
         ASSERT_TRUE(run.Ends());

@@ -331,7 +331,7 @@ testing::AssertionResult CopyFailsWithABeep(HWND dialog, const SeamLog& log)
 {
     if (!BringToFront(dialog))
         return testing::AssertionFailure() << "the dialog did not come to the front";
-    PressKey('C', VK_CONTROL);
+    PressKey('C', {VK_CONTROL});
     if (WaitUntil([&] {
             const std::vector<std::string> lines = log.Lines();
             return std::find(lines.begin(), lines.end(), "beep (type 0x0)") != lines.end();

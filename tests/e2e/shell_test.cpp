@@ -82,7 +82,7 @@ const WayToClose kWaysToClose[] = {
     {"Cancel button", [](HWND dialog) { ClickButton(dialog, IDCANCEL); }},
     {"Enter", [](HWND) { PressKey(VK_RETURN); }},
     {"Escape", [](HWND) { PressKey(VK_ESCAPE); }},
-    {"Alt+F4", [](HWND) { PressKey(VK_F4, VK_MENU); }},
+    {"Alt+F4", [](HWND) { PressKey(VK_F4, {VK_MENU}); }},
     // What a click on the close box sends. Wine leaves the caption to the window manager, and
     // the tests' X server has none, so there is no box to click.
     {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},

@@ -33,6 +33,7 @@ void RunFromMessageLoop(std::function<void()> action, UINT delayMs)
 const MessageMapEntry TestDialog::messageEntries[] = {
     OnWmSysCommand<&TestDialog::OnSysCommand>(),
     OnWmQueryDragIcon<&TestDialog::OnQueryDragIcon>(),
+    OnCommand<0, ID_EDIT_COPY, &TestDialog::OnEditCopy>(),
 };
 const MessageMap TestDialog::messageMap{&CDialog::messageMap, messageEntries,
                                         std::size(messageEntries)};

@@ -31,6 +31,8 @@ public:
     // SC_MINIMIZE first sends the dialog SC_RESTORE, a nested message of the same kind.
     bool m_nestRestoreInMinimize = false;
     HICON m_dragIcon = nullptr;
+    // How often the Copy command reached the dialog's map.
+    int m_copies = 0;
 
     bool m_initialised = false;
     std::vector<BOOL> m_exchanges; // the direction of each exchange
@@ -42,6 +44,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnSysCommand(UINT id, LPARAM lParam);
     HCURSOR OnQueryDragIcon() { return m_dragIcon; }
+    void OnEditCopy() { ++m_copies; }
 
     static const MessageMapEntry messageEntries[];
     static const MessageMap messageMap;

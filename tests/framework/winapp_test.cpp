@@ -1,6 +1,8 @@
 // The application object and the framework's main routine with real windows under Wine: the
-// module's application, the run, the main window's end, and F1 turned into the Help command.
+// module's application, the run, the main window's end, F1 turned into the Help command and Ctrl+C
+// into the Copy command.
 #include "dialog_test_support.h"
+#include "support/keyboard.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -178,6 +180,62 @@ TEST(WinAppTest, F1InAnyFrameworkDialogShowsTheHelpFailureOnce)
         const std::vector<std::wstring>& texts = watcher.m_seen[0].texts;
         EXPECT_NE(std::find(texts.begin(), texts.end(), L"도움말을 시작할 수 없습니다."),
                   texts.end());
+    }
+}
+
+struct CopyKeys {
+    const char* name;
+    WORD key;
+    std::vector<WORD> held;
+    int copies;
+};
+
+TEST(WinAppTest, CtrlCWithoutShiftOrAltIsTheCopyCommandOfTheFrameworkDialogItIsPressedIn)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    const CopyKeys keys[] = {
+        {"Ctrl+C", 'C', {VK_CONTROL}, 1},
+        {"Ctrl+Shift+C", 'C', {VK_CONTROL, VK_SHIFT}, 0},
+        {"Ctrl+Alt+C", 'C', {VK_CONTROL, VK_MENU}, 0},
+        {"C alone", 'C', {}, 0},
+    };
+    for (const CopyKeys& row : keys) {
+        for (const bool nested : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) +
+                         (nested ? " in a dialog over the main window" : " in the main window"));
+            TestApp app;
+            TestDialog mainDialog;
+            TestDialog inner;
+            // The dialog the keys are pressed in presses them once it is shown and ends half a
+            // second later: keys are taken before timers.
+            const auto pressThenEnd = [&row](TestDialog& self) {
+                RunFromMessageLoop([&self, &row] {
+                    PressKey(row.key, row.held);
+                    RunFromMessageLoop([&self] { self.EndDialog(IDOK); }, 500);
+                });
+            };
+            inner.m_onInit = pressThenEnd;
+            mainDialog.m_onInit = [&](TestDialog& self) {
+                if (nested)
+                    RunFromMessageLoop([&] {
+                        inner.DoModal();
+                        self.EndDialog(IDOK);
+                    });
+                else
+                    pressThenEnd(self);
+            };
+            app.m_initInstance = [&] {
+                app.m_pMainWnd = &mainDialog;
+                mainDialog.DoModal();
+                return FALSE;
+            };
+            AfxWinMain(GetModuleHandleW(nullptr));
+            TakeQuitMessage();
+
+            EXPECT_EQ((nested ? inner : mainDialog).m_copies, row.copies);
+            EXPECT_EQ(mainDialog.m_copies + inner.m_copies, row.copies);
+        }
     }
 }
 

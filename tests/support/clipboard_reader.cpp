@@ -50,7 +50,7 @@ bool CopyFromDialog(HWND dialog)
 {
     if (!ComeToFront(dialog))
         return false;
-    PressKey('C', VK_CONTROL);
+    PressKey('C', {VK_CONTROL});
     return WaitUntil([&] { return GetClipboardOwner() == dialog; });
 }
 

@@ -21,15 +21,14 @@ bool ComeToFront(HWND window)
     return WaitUntil([&] { return GetForegroundWindow() == window; }, 5000);
 }
 
-void PressKey(WORD key, WORD modifier)
+void PressKey(WORD key, const std::vector<WORD>& held)
 {
-    INPUT inputs[4] = {};
-    UINT count = 0;
-    if (modifier != 0)
-        inputs[count++] = KeyInput(modifier, 0);
-    inputs[count++] = KeyInput(key, 0);
-    inputs[count++] = KeyInput(key, KEYEVENTF_KEYUP);
-    if (modifier != 0)
-        inputs[count++] = KeyInput(modifier, KEYEVENTF_KEYUP);
-    SendInput(count, inputs, sizeof(INPUT));
+    std::vector<INPUT> inputs;
+    for (const WORD modifier : held)
+        inputs.push_back(KeyInput(modifier, 0));
+    inputs.push_back(KeyInput(key, 0));
+    inputs.push_back(KeyInput(key, KEYEVENTF_KEYUP));
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+        inputs.push_back(KeyInput(*modifier, KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <vector>
+
 // Makes the window the foreground window, as the user's click on it would; false when it is not
 // there within 5 s (lengthened as support/waits.h says).
 [[nodiscard]] bool ComeToFront(HWND window);
 
-// A key press and release; modifier, if not 0, is held down around it.
-void PressKey(WORD key, WORD modifier = 0);
+// A key press and release, with the modifiers held down around it.
+void PressKey(WORD key, const std::vector<WORD>& held = {});
