@@ -155,52 +155,51 @@ void CheckCopy(const Focus& focus)
 {
     ASSERT_TRUE(PutOnClipboard(kTestText));
     const SYSTEMTIME started = LocalNow();
-    std::string output;
-    RunAndClose([&](const ProgramRun& run, HWND dialog) {
-        const SYSTEMTIME shown = LocalNow();
-        const HWND list = GetDlgItem(dialog, kStatusList);
-        ASSERT_TRUE(BringToFront(dialog));
-        for (int tab = 0; tab < focus.tabs; ++tab)
-            PressKey(VK_TAB);
-        ASSERT_TRUE(
-            WaitUntil([&] { return FocusOf(dialog) == GetDlgItem(dialog, focus.control); }));
-        const ListViewReader reader(list);
-        std::vector<ListRow> rows = reader.Rows();
-        ASSERT_EQ(rows.size(), std::size(kExpectedRows));
-        for (int row = 0; row < focus.flippedRows; ++row) {
-            PressKey(row == 0 ? VK_HOME : VK_DOWN);
-            PressKey(VK_SPACE);
-            rows[static_cast<size_t>(row)].checkState ^= kTicked | kUnticked;
-        }
-        ASSERT_TRUE(WaitUntil([&] { return reader.Rows() == rows; })) << "the boxes did not flip";
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    ASSERT_TRUE(dialog) << "the dialog did not show";
+    const SYSTEMTIME shown = LocalNow();
+    ASSERT_TRUE(BringToFront(dialog));
+    for (int tab = 0; tab < focus.tabs; ++tab)
+        PressKey(VK_TAB);
+    const HWND control = GetDlgItem(dialog, focus.control);
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == control; }));
+    const ListViewReader list(GetDlgItem(dialog, kStatusList));
+    std::vector<ListRow> rows = list.Rows();
+    ASSERT_EQ(rows.size(), std::size(kExpectedRows));
+    for (int row = 0; row < focus.flippedRows; ++row) {
+        PressKey(row == 0 ? VK_HOME : VK_DOWN);
+        PressKey(VK_SPACE);
+        rows[static_cast<size_t>(row)].checkState ^= kTicked | kUnticked;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return list.Rows() == rows; })) << "the boxes did not flip";
 
-        ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
-        // Nothing else: the rows, the boxes and the focus as they were, no other window.
-        EXPECT_EQ(reader.Rows(), rows);
-        EXPECT_EQ(FocusOf(dialog), GetDlgItem(dialog, focus.control));
-        EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);
-        EXPECT_EQ(FindMessageBox(run.ProcessId()), nullptr);
-        output = run.Output();
+    ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
+    // Nothing else: the rows, the boxes and the focus as they were, no other window.
+    EXPECT_EQ(list.Rows(), rows);
+    EXPECT_EQ(FocusOf(dialog), control);
+    EXPECT_EQ(FindAboutBox(run.ProcessId()), nullptr);
+    EXPECT_EQ(FindMessageBox(run.ProcessId()), nullptr);
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(run.Ends());
 
-        // Read once the program has ended: the text stays.
-        ClickButton(dialog, IDOK);
-        ASSERT_TRUE(run.Ends());
-        const ClipboardContents copied = ReadClipboard();
-        const std::vector<std::wstring> lines = CopiedLines(copied.unicode);
-        ASSERT_EQ(lines.size(), 9u) << Utf8(copied.unicode);
-        EXPECT_EQ(lines[0], NameAndVersionLine());
-        EXPECT_EQ(lines[1], WindowsLine());
-        ExpectTimeLine(lines[2], started, shown);
-        for (size_t row = 0; row < std::size(kExpectedRows); ++row)
-            EXPECT_EQ(lines[3 + row], kExpectedRows[row]);
-        // The probe's line as it went to standard output, where text mode wrote its newline as
-        // CR LF.
-        EXPECT_EQ(lines[8], FromUtf8(output));
-        // The ANSI text Windows makes of it for older programs: Korean, so Hangul is kept.
-        EXPECT_EQ(copied.locale, kKorean);
-        EXPECT_EQ(copied.ansi, InCodePage(copied.unicode, kKoreanCodePage));
-        EXPECT_EQ(copied.ansi.find('?'), std::string::npos) << copied.ansi;
-    });
+    // Read once the program has ended: the text stays.
+    const ClipboardContents copied = ReadClipboard();
+    const std::vector<std::wstring> lines = CopiedLines(copied.unicode);
+    ASSERT_EQ(lines.size(), 9u) << Utf8(copied.unicode);
+    EXPECT_EQ(lines[0], NameAndVersionLine());
+    EXPECT_EQ(lines[1], WindowsLine());
+    ExpectTimeLine(lines[2], started, shown);
+    // The marks as the checks found them, whatever was done to the boxes since.
+    for (size_t row = 0; row < std::size(kExpectedRows); ++row)
+        EXPECT_EQ(lines[3 + row], kExpectedRows[row]);
+    // The probe's line as it went to standard output, where text mode wrote its newline as CR LF.
+    EXPECT_EQ(lines[8], FromUtf8(run.Output()));
+    // The ANSI text Windows makes of it for older programs: Korean, so Hangul is kept.
+    EXPECT_EQ(copied.locale, kKorean);
+    EXPECT_EQ(copied.ansi, InCodePage(copied.unicode, kKoreanCodePage));
+    EXPECT_EQ(copied.ansi.find('?'), std::string::npos) << copied.ansi;
 }
 
 struct Untouched {
