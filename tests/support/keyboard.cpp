@@ -24,6 +24,7 @@ bool ComeToFront(HWND window)
 void PressKey(WORD key, const std::vector<WORD>& held)
 {
     std::vector<INPUT> inputs;
+    inputs.reserve(2 * held.size() + 2);
     for (const WORD modifier : held)
         inputs.push_back(KeyInput(modifier, 0));
     inputs.push_back(KeyInput(key, 0));
