@@ -86,11 +86,6 @@ testing::AssertionResult ProgramRun::Ends(DWORD timeoutMs) const
     return EndsWithStatus(0, timeoutMs);
 }
 
-bool ProgramRun::HasEnded() const
-{
-    return WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0;
-}
-
 testing::AssertionResult ProgramRun::EndsWithStatus(DWORD expected, DWORD timeoutMs) const
 {
     if (WaitForSingleObject(m_process.get(), Deadline(timeoutMs)) != WAIT_OBJECT_0)

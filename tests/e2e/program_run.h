@@ -38,7 +38,6 @@ public:
     // Whether the process ends within the time with this exit status.
     [[nodiscard]] testing::AssertionResult EndsWithStatus(DWORD expected,
                                                           DWORD timeoutMs = 10000) const;
-    [[nodiscard]] bool HasEnded() const;
     // What the program has written to its standard output.
     [[nodiscard]] std::string Output() const;
 
