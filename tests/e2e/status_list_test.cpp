@@ -1,6 +1,7 @@
 // The status list of the real program as its user reads it, for machines arranged in the prefix
 // beforehand, the one line each run writes to standard output, and both as Ctrl+C copies them.
 #include "e2e/copied_text.h"
+#include "e2e/machines.h"
 #include "e2e/program_run.h"
 #include "support/clipboard_reader.h"
 #include "support/fake_netfw_registration.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
-#include <optional>
 
 namespace {
 
@@ -37,61 +37,6 @@ const RowTexts kRowTexts[] = {
      L"KivoWebLauncher 가 실행 중 이 아닙니다."},
     {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
-const wchar_t kAllowed[] = L"방화벽 에 허용되어 있습니다.";
-const wchar_t kNotAllowed[] = L"방화벽 에 허용되어 있지 않습니다.";
-const wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못했습니다.";
-
-const char kEnabledLine[] = "Authorized application %s is enabled in the firewall.\n";
-const char kDisabledLine[] = "Authorized application %s is disabled in the firewall.\n";
-
-// What a machine has in place; the companion is its install folder named in its registry key.
-enum InPlace : unsigned {
-    kNothing = 0,
-    kLauncherInstalled = 1, // its six files and its start-up shortcut
-    kLauncherRunning = 2,
-    kCompanionInstalled = 4,
-    kAll = kLauncherInstalled | kLauncherRunning | kCompanionInstalled,
-};
-
-struct Machine {
-    const char* name;
-    unsigned inPlace;
-    // The test firewall server's mode, or null for Wine's own firewall objects, which list every
-    // path as disabled (on Windows the answer would depend on the machine).
-    const wchar_t* firewallMode;
-    // What the run must show: each row's tick ('x') or none ('-'), the firewall row's sentence
-    // (the others follow from their ticks), and the line on standard output, with %s for the
-    // launcher's path.
-    const char* ticks;
-    const wchar_t* firewallSentence;
-    const char* line;
-    // With the test server: how many objects of its chain the program obtains.
-    int obtained;
-};
-
-const Machine kMachines[] = {
-    {"everything in place", kAll, L"enabled", "xxxxx", kAllowed, kEnabledLine, 5},
-    {"nothing in place, Wine's own firewall", kNothing, nullptr, "-----", kNotAllowed,
-     kDisabledLine, 0},
-    {"launcher listed in the firewall but disabled", kAll, L"disabled", "x-xxx", kNotAllowed,
-     kDisabledLine, 5},
-    {"no firewall manager", kAll, L"fail-create", "x-xxx", kNoFirewallInformation,
-     "CoCreateInstance failed: 0x800401f0\n", 0},
-    {"installed, not running, no current profile", kLauncherInstalled | kCompanionInstalled,
-     L"fail-current-profile", "x-x-x", kNoFirewallInformation,
-     "get_CurrentProfile failed: 0x800706ba\n", 2},
-    {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
-     kDisabledLine, 0},
-    // A firewall that answers success and hands back nothing, at each step that hands back an
-    // object: that step fails with E_POINTER, or for Item the path is not listed.
-    {"no local policy handed back", kAll, L"null-local-policy", "x-xxx", kNoFirewallInformation,
-     "get_LocalPolicy failed: 0x80004003\n", 1},
-    {"no current profile handed back", kAll, L"null-current-profile", "x-xxx",
-     kNoFirewallInformation, "get_CurrentProfile failed: 0x80004003\n", 2},
-    {"no authorised applications handed back", kAll, L"null-authorized-applications", "x-xxx",
-     kNotAllowed, "get_AuthorizedApplications failed: 0x80004003\n", 3},
-    {"no application handed back", kAll, L"null-item", "x-xxx", kNotAllowed, kDisabledLine, 4},
-};
 
 std::vector<ListRow> ExpectedRows(const Machine& machine)
 {
@@ -106,11 +51,6 @@ std::vector<ListRow> ExpectedRows(const Machine& machine)
     return rows;
 }
 
-std::string LauncherPath()
-{
-    return Utf8(ProgramFilesFolder() + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
-}
-
 // The bytes the line becomes in the output file: standard output is in text mode, where the C
 // run time writes each newline as CR LF, on Windows as under Wine.
 std::string ExpectedOutput(const Machine& machine)
@@ -121,53 +61,6 @@ std::string ExpectedOutput(const Machine& machine)
     line.insert(line.size() - 1, 1, '\r');
     return line;
 }
-
-// The test firewall server as the program meets it: registered, its mode chosen, and logging
-// what the program asks of it to a file of the test's.
-class TestFirewall {
-public:
-    explicit TestFirewall(const wchar_t* mode) : m_mode(kFakeNetFwModeVariable, mode) {}
-
-    [[nodiscard]] std::vector<std::string> LogLines() const { return m_log.Lines(); }
-
-private:
-    FakeNetFwRegistration m_registration;
-    ScopedVariable m_mode;
-    ScopedLogFile m_log{kFakeNetFwLogVariable, L"fake-netfw-e2e.log"};
-};
-
-// The machine of a row, arranged in the prefix for as long as it lives. The companion key is
-// always taken over, so a missing companion is one whose key is absent.
-class ArrangedMachine {
-public:
-    explicit ArrangedMachine(const Machine& machine)
-    {
-        if ((machine.inPlace & kLauncherInstalled) != 0)
-            m_launcher.emplace();
-        if ((machine.inPlace & kLauncherRunning) != 0)
-            m_running.emplace(L"KivoWebLauncher.exe");
-        if ((machine.inPlace & kCompanionInstalled) != 0) {
-            const std::wstring& folder = m_companionFolder.emplace(TempPath(L"Pellum")).path();
-            m_companionKey.WriteInstallDirectory(
-                REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-        }
-        if (machine.firewallMode)
-            m_firewall.emplace(machine.firewallMode);
-    }
-
-    [[nodiscard]] testing::AssertionResult Ready() const
-    {
-        return m_running ? m_running->Started() : testing::AssertionSuccess();
-    }
-    [[nodiscard]] const std::optional<TestFirewall>& firewall() const { return m_firewall; }
-
-private:
-    std::optional<LauncherInstalled> m_launcher;
-    std::optional<IdleProcess> m_running;
-    ScopedCompanionKey m_companionKey;
-    std::optional<ScopedFolder> m_companionFolder;
-    std::optional<TestFirewall> m_firewall;
-};
 
 void CheckMachine(const Machine& machine)
 {
