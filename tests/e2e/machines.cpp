@@ -36,6 +36,13 @@ const std::vector<Machine> kMachines = {
     {"no authorised applications handed back", kAll, L"null-authorized-applications", "x-xxx",
      kNotAllowed, "get_AuthorizedApplications failed: 0x80004003\n", 3},
     {"no application handed back", kAll, L"null-item", "x-xxx", kNotAllowed, kDisabledLine, 4},
+    // The other steps that fail: each ends the firewall step with its own line.
+    {"no local policy", kAll, L"fail-local-policy", "x-xxx", kNoFirewallInformation,
+     "get_LocalPolicy failed: 0x800706d9\n", 1},
+    {"no authorised applications", kAll, L"fail-authorized-applications", "x-xxx", kNotAllowed,
+     "get_AuthorizedApplications failed: 0x8000ffff\n", 3},
+    {"the application's state not read", kAll, L"fail-enabled", "x-xxx", kNotAllowed,
+     "get_Enabled failed: 0x800706be\n", 5},
 };
 
 std::string LauncherPath()
