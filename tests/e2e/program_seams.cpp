@@ -1,9 +1,11 @@
-// Link-time substitutes built into a second copy of the program (KivoWebLauncherManagerSeamed):
-// the product's code is linked as it ships, and its calls to these platform functions come here.
-// Each passes the call on and, when KIVO_SEAM_LOG names a file, appends one UTF-8 line to it. The
-// arguments in brackets are those that Windows holds the program to and Wine does not (numbers in
-// hexadecimal):
-//   sequence                        the check sequence began (the list's extended style is set)
+// Link-time substitutes built into a second copy of each program (KivoWebLauncherManagerSeamed,
+// KivoWebLauncherCheckSeamed): the product's code is linked as it ships, and its calls to these
+// platform functions come here. Each passes the call on and, when KIVO_SEAM_LOG names a file,
+// appends one UTF-8 line to it. The arguments in brackets are those that Windows holds the program
+// to and Wine does not (numbers in hexadecimal):
+//   sequence                        the check sequence began: the dialog's list's extended style
+//                                   is set, or, in the console program, which has no list, the
+//                                   sequence reads its clock
 //   find <path>                     FindFirstFileW
 //   folder (owner <window>, csidl <folder>, create <flag>)
 //                                   SHGetSpecialFolderPathW
@@ -161,6 +163,19 @@ LRESULT WINAPI SeamSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM
     return real(window, message, wParam, lParam);
 }
 
+// The check sequence's first call, where it takes the time the checks ran; the dialog's sequence
+// has begun before, with its list.
+BOOL WINAPI SeamFileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local)
+{
+    static const auto real = RealFunction<decltype(&::FileTimeToLocalFileTime)>(
+        L"kernel32.dll", "FileTimeToLocalFileTime");
+    if (!g_inSequence) {
+        g_inSequence = true;
+        Log(L"sequence");
+    }
+    return real(utc, local);
+}
+
 HANDLE WINAPI SeamFindFirstFileW(LPCWSTR name, LPWIN32_FIND_DATAW found)
 {
     static const auto real =
@@ -232,6 +247,7 @@ SUBSTITUTE_IMPORT(CoInitializeEx, 8, SeamCoInitializeEx)
 SUBSTITUTE_IMPORT(SHGetSpecialFolderPathW, 16, SeamSHGetSpecialFolderPathW)
 SUBSTITUTE_IMPORT(RegOpenKeyExW, 20, SeamRegOpenKeyExW)
 SUBSTITUTE_IMPORT(DrawIcon, 16, SeamDrawIcon)
+SUBSTITUTE_IMPORT(FileTimeToLocalFileTime, 8, SeamFileTimeToLocalFileTime)
 
 extern "C" {
 // Tool Help is declared without dllimport: the callers reach the function's own name.
