@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   mingw-w64-i686-dev mingw-w64-x86-64-dev
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  googletest
+  googletest nlohmann-json3-dev
   wine64 xvfb fonts-nanum fonts-wine imagemagick
   osslsigncode openssl
   clang-format clang-tidy

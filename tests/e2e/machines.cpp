@@ -1,9 +1,10 @@
 #include "e2e/machines.h"
 
 #include "support/test_paths.h"
-#include "support/window_reader.h"
 
 namespace {
+
+constexpr int kStatusList = 1001;
 
 const wchar_t kAllowed[] = L"방화벽 에 허용되어 있습니다.";
 const wchar_t kNotAllowed[] = L"방화벽 에 허용되어 있지 않습니다.";
@@ -63,4 +64,20 @@ ArrangedMachine::ArrangedMachine(const Machine& machine)
     }
     if (machine.firewallMode)
         m_firewall.emplace(machine.firewallMode);
+}
+
+ReadRun RunAndRead()
+{
+    ProgramRun run;
+    EXPECT_TRUE(run.Started());
+    const HWND dialog = run.WaitForMainDialog();
+    if (!dialog) {
+        ADD_FAILURE() << "the dialog did not show";
+        return {};
+    }
+    ReadRun read{ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), {}};
+    ClickButton(dialog, IDOK);
+    EXPECT_TRUE(run.Ends());
+    read.output = run.Output();
+    return read;
 }

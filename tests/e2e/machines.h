@@ -7,6 +7,7 @@
 #include "support/fake_netfw_registration.h"
 #include "support/prefix_fixtures.h"
 #include "support/processes.h"
+#include "support/window_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -77,3 +78,11 @@ private:
     std::optional<ScopedFolder> m_companionFolder;
     std::optional<TestFirewall> m_firewall;
 };
+
+// One run of the dialog program, closed with OK: the rows it shows, and what it wrote to standard
+// output.
+struct ReadRun {
+    std::vector<ListRow> rows;
+    std::string output;
+};
+[[nodiscard]] ReadRun RunAndRead();

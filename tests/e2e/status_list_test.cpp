@@ -148,28 +148,6 @@ struct Installed {
     ScopedCompanionKey companionKey;
 };
 
-// One run of the program: the rows it shows, and what it wrote to standard output.
-struct ReadRun {
-    std::vector<ListRow> rows;
-    std::string output;
-};
-
-ReadRun RunAndRead()
-{
-    ProgramRun run;
-    EXPECT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    if (!dialog) {
-        ADD_FAILURE() << "the dialog did not show";
-        return {};
-    }
-    ReadRun read{ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), {}};
-    ClickButton(dialog, IDOK);
-    EXPECT_TRUE(run.Ends());
-    read.output = run.Output();
-    return read;
-}
-
 } // namespace
 
 // The shipped program is 32-bit: on 64-bit Windows it sees the Program Files folder and registry
