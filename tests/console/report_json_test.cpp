@@ -1,0 +1,90 @@
+// The console program's JSON for reports that no run in the test prefix gives: local times ahead
+// of UTC and behind it, by whole hours and by parts of one (the prefix's zone is the machine's,
+// most often UTC itself), a firewall line with characters that must be escaped, and no line.
+#include "console/report_json.h"
+
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// A report with every row answered, its time 2 January 2027 20:30:05 local time.
+class AnsweredReport : public CheckReport {
+public:
+    AnsweredReport() : CheckReport(false)
+    {
+        checkedAt = {2027, 1, 6, 2, 20, 30, 5, 0};
+        for (int row = StartupRow; row <= CompanionRow; ++row)
+            sentences[row] = rowTexts[row].failed;
+    }
+};
+
+// The program's JSON as the bytes it writes, which must all be printable ASCII but for the line
+// end after the object; parsed.
+nlohmann::json Parsed(const CheckReport& report)
+{
+    const CStringT json = ReportJson(report, L"KivoWebLauncherCheck");
+    const std::wstring text(json, static_cast<size_t>(json.GetLength()));
+    const size_t end = text.size() - std::min<size_t>(text.size(), 2);
+    EXPECT_EQ(text.substr(end), L"\r\n");
+    std::string bytes;
+    for (const wchar_t unit : text.substr(0, end)) {
+        if (unit < 0x20 || unit > 0x7E)
+            ADD_FAILURE() << "unit " << static_cast<unsigned>(unit) << " in " << Utf8(text);
+        bytes += static_cast<char>(unit);
+    }
+    nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << bytes;
+    return parsed;
+}
+
+TEST(ReportJsonTest, GivesTheLocalTimeWithItsOffsetEitherSideOfUtc)
+{
+    const struct {
+        int minutes;
+        const char* checkedAt;
+    } offsets[] = {
+        {0, "2027-01-02T20:30:05+00:00"},    {540, "2027-01-02T20:30:05+09:00"},
+        {-570, "2027-01-02T20:30:05-09:30"}, {345, "2027-01-02T20:30:05+05:45"},
+        {-60, "2027-01-02T20:30:05-01:00"},  {-1, "2027-01-02T20:30:05-00:01"},
+        {840, "2027-01-02T20:30:05+14:00"},
+    };
+    for (const auto& offset : offsets) {
+        SCOPED_TRACE(offset.minutes);
+        AnsweredReport report;
+        report.utcOffsetMinutes = offset.minutes;
+        const nlohmann::json parsed = Parsed(report);
+        ASSERT_TRUE(parsed.is_object());
+        EXPECT_EQ(parsed.value("checked_at", ""), offset.checkedAt);
+    }
+}
+
+TEST(ReportJsonTest, WritesEveryCharacterOutsidePrintableAsciiEscaped)
+{
+    // Quotes and backslashes, control characters, DEL, Hangul, and a character outside the Basic
+    // Multilingual Plane, which takes two escapes, one for each unit of its surrogate pair.
+    const std::wstring line =
+        L"Authorized application C:\\\"폴더\"\t\x1f\x7f\U0001F600 is enabled.";
+    AnsweredReport report;
+    report.firewallLine.Write(line.c_str());
+    report.firewallLine.Write(L"\n");
+    const nlohmann::json parsed = Parsed(report);
+    ASSERT_TRUE(parsed.is_object());
+    EXPECT_EQ(parsed.value("firewall_line", ""), Utf8(line));
+    ASSERT_TRUE(parsed.contains("rows"));
+    EXPECT_EQ(parsed["rows"][0].value("label", ""), Utf8(rowTexts[StartupRow].label));
+}
+
+TEST(ReportJsonTest, GivesNullWhereNoFirewallLineWasKept)
+{
+    const nlohmann::json parsed = Parsed(AnsweredReport());
+    ASSERT_TRUE(parsed.contains("firewall_line"));
+    EXPECT_TRUE(parsed["firewall_line"].is_null()) << parsed["firewall_line"];
+}
+
+} // namespace
