@@ -1,6 +1,6 @@
-// Reads the resources of the shipped i686 program back from the built file, the way Windows finds
+// Reads the resources of the shipped i686 programs back from the built files, the way Windows finds
 // them, and checks them field by field: which resources there are and in which language, both
-// dialog templates, string 101, the version block, the manifest and the icon group's images.
+// dialog templates, string 101, the version blocks, the manifests and the icon group's images.
 #include "support/test_handles.h"
 #include "app/version.h"
 #include "dialogs/resource.h"
@@ -168,11 +168,14 @@ Bytes ResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
     return Bytes(first, first + SizeofResource(module, info));
 }
 
-class ShippedProgram : public testing::Test {
+// One of the shipped files, loaded as data.
+class ShippedFile : public testing::Test {
 protected:
+    explicit ShippedFile(const wchar_t* path) : m_path(path) {}
+
     void SetUp() override
     {
-        m_module = LoadAsData(SHIPPED_PROGRAM);
+        m_module = LoadAsData(m_path);
         ASSERT_TRUE(m_module) << "build the x86 preset before these tests";
     }
 
@@ -181,8 +184,28 @@ protected:
         return ::ResourceBytes(m_module.get(), type, name, language);
     }
 
+    const wchar_t* m_path;
     UniqueModule m_module;
 };
+
+// The dialog program.
+class ShippedProgram : public ShippedFile {
+protected:
+    ShippedProgram() : ShippedFile(SHIPPED_PROGRAM) {}
+};
+
+// The console program.
+class ShippedCheckProgram : public ShippedFile {
+protected:
+    ShippedCheckProgram() : ShippedFile(SHIPPED_CHECK_PROGRAM) {}
+};
+
+Inventory ResourcesOf(HMODULE module)
+{
+    Inventory found;
+    EnumResourceTypesW(module, AddType, reinterpret_cast<LONG_PTR>(&found));
+    return found;
+}
 
 TEST_F(ShippedProgram, CarriesExactlyItsResourcesEachInItsLanguage)
 {
@@ -192,10 +215,15 @@ TEST_F(ShippedProgram, CarriesExactlyItsResourcesEachInItsLanguage)
     };
     for (int image = 1; image <= 13; ++image)
         expected.emplace(L"#3", L"#" + std::to_wstring(image), kKorean);
+    EXPECT_EQ(ResourcesOf(m_module.get()), expected);
+}
 
-    Inventory found;
-    EnumResourceTypesW(m_module.get(), AddType, reinterpret_cast<LONG_PTR>(&found));
-    EXPECT_EQ(found, expected);
+// A console program shows no window: no templates, strings or icons, only its version block and
+// its manifest.
+TEST_F(ShippedCheckProgram, CarriesOnlyItsVersionBlockAndManifest)
+{
+    const Inventory expected = {{L"#16", L"#1", kKorean}, {L"#24", L"#1", kEnglishUs}};
+    EXPECT_EQ(ResourcesOf(m_module.get()), expected);
 }
 
 struct ExpectedControl {
@@ -362,9 +390,10 @@ std::wstring ValueText(const VersionNode& node)
     return value.substr(0, value.find(L'\0'));
 }
 
-TEST_F(ShippedProgram, VersionBlockStatesTheHeadersVersionInKorean)
+// The version block both programs share: the header's numbers, in Korean, naming the program's own
+// file.
+void ExpectVersionBlock(const Bytes& bytes, const wchar_t* programFile)
 {
-    const Bytes bytes = ResourceBytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kKorean);
     Reader reader(bytes);
     const VersionNode root = ReadVersionNode(reader);
     EXPECT_TRUE(reader.AtEnd());
@@ -407,9 +436,9 @@ TEST_F(ShippedProgram, VersionBlockStatesTheHeadersVersionInKorean)
         {L"CompanyName", L"" KIVO_COMPANY_NAME},
         {L"FileDescription", L"" KIVO_FILE_DESCRIPTION},
         {L"FileVersion", versionText},
-        {L"InternalName", L"KivoWebLauncherManager.exe"},
+        {L"InternalName", programFile},
         {L"LegalCopyright", L"" KIVO_LEGAL_COPYRIGHT},
-        {L"OriginalFilename", L"KivoWebLauncherManager.exe"},
+        {L"OriginalFilename", programFile},
         {L"ProductName", L"" KIVO_PRODUCT_NAME},
         {L"ProductVersion", versionText},
     };
@@ -421,6 +450,49 @@ TEST_F(ShippedProgram, VersionBlockStatesTheHeadersVersionInKorean)
     EXPECT_EQ(varInfo.children[0].key, L"Translation");
     EXPECT_EQ(varInfo.children[0].type, 0u);
     EXPECT_EQ(varInfo.children[0].value, (Bytes{0x12, 0x04, 0xB5, 0x03}));
+}
+
+TEST_F(ShippedProgram, VersionBlockStatesTheHeadersVersionInKorean)
+{
+    ExpectVersionBlock(ResourceBytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kKorean),
+                       L"KivoWebLauncherManager.exe");
+}
+
+TEST_F(ShippedCheckProgram, VersionBlockIsTheDialogProgramsNamingItsOwnFile)
+{
+    ExpectVersionBlock(ResourceBytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), kKorean),
+                       L"KivoWebLauncherCheck.exe");
+}
+
+// The manifests' parts: the request for no elevation, which both programs make, and the common
+// controls, which only the dialog program names.
+const std::string kManifestStart = R"xml(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">
+    <security>
+      <requestedPrivileges>
+        <requestedExecutionLevel level="asInvoker" uiAccess="false"/>
+      </requestedPrivileges>
+    </security>
+  </trustInfo>
+)xml";
+const std::string kCommonControls = R"xml(  <dependency>
+    <dependentAssembly>
+      <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0"
+                        processorArchitecture="@" publicKeyToken="6595b64144ccf1df"
+                        language="*"/>
+    </dependentAssembly>
+  </dependency>
+)xml";
+const std::string kManifestEnd = "</assembly>\n";
+
+std::string ManifestOf(const std::wstring& path)
+{
+    const UniqueModule module = LoadAsData(path);
+    if (!module)
+        return {};
+    const Bytes bytes = ResourceBytes(module.get(), RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Each build names its own architecture: 64-bit Windows would not start an x64 program whose
@@ -437,34 +509,32 @@ TEST(ProgramManifests, AskForNoElevationAndCommonControlsSixOfTheirOwnArchitectu
         {"x64 test build", ThisProgramFolder() + L"\\KivoWebLauncherManager.exe", "amd64"},
 #endif
     };
-    const std::string manifest = R"xml(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
-  <trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">
-    <security>
-      <requestedPrivileges>
-        <requestedExecutionLevel level="asInvoker" uiAccess="false"/>
-      </requestedPrivileges>
-    </security>
-  </trustInfo>
-  <dependency>
-    <dependentAssembly>
-      <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0"
-                        processorArchitecture="@" publicKeyToken="6595b64144ccf1df"
-                        language="*"/>
-    </dependentAssembly>
-  </dependency>
-</assembly>
-)xml";
+    const std::string manifest = kManifestStart + kCommonControls + kManifestEnd;
     for (const auto& program : programs) {
         SCOPED_TRACE(program.name);
-        const UniqueModule module = LoadAsData(program.path);
-        if (!module)
-            continue;
-        const Bytes bytes =
-            ResourceBytes(module.get(), RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs);
         std::string expected = manifest;
         expected.replace(expected.find('@'), 1, program.architecture);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+        EXPECT_EQ(ManifestOf(program.path), expected);
+    }
+}
+
+// Without a manifest Windows would take the console program for an old one and mix the user's
+// virtual store into what it reads of Program Files and the registry, so that its rows could differ
+// from the dialog's. It makes no window, so it names no common controls.
+TEST(ProgramManifests, OfTheConsoleProgramAskForNoElevationAlone)
+{
+    const struct {
+        const char* name;
+        std::wstring path;
+    } programs[] = {
+        {"shipped i686 program", SHIPPED_CHECK_PROGRAM},
+#ifdef _WIN64
+        {"x64 test build", ThisProgramFolder() + L"\\KivoWebLauncherCheck.exe"},
+#endif
+    };
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        EXPECT_EQ(ManifestOf(program.path), kManifestStart + kManifestEnd);
     }
 }
 
