@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A run of the program, closed from outside in any of the ways its user closes it, Ctrl+C pressed
-first or not, leaves the test prefix as it found it: the registry hives and the drive_c tree are the same afterwards, apart from
-what Wine itself changes on every start (named below), and the program's only output is its
-firewall probe's one line.
+first or not, and a run of the console program leave the test prefix as they found it: the
+registry hives and the drive_c tree are the same afterwards, apart from what Wine itself changes on
+every start (named below). The program's only output is its firewall probe's one line, the console
+program's its result, which ends with the same line.
 
-nowrite_test.py WINE_RUN PREFIX PROGRAM CLOSER, PREFIX as the Wine wrapper takes it: the prefix
-compared is the copy of the case's worker.
+nowrite_test.py WINE_RUN PREFIX PROGRAM CLOSER CHECK_PROGRAM, PREFIX as the Wine wrapper takes it:
+the prefix compared is the copy of the case's worker.
 """
+import functools
 import os
 import re
 import stat
@@ -19,6 +21,7 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 # Lengthens every wait, as for the GoogleTest programs (tests/support/waits.h).
 TIMEOUT_FACTOR = int(os.environ.get("KIVO_TIMEOUT_FACTOR") or 1)
 HIVES = ("system.reg", "user.reg", "userdef.reg")
+BYTE_ORDER_MARK = b"\xef\xbb\xbf"
 # The runs, each named and closed by the closer's arguments: the ways the user closes the dialog,
 # the OK button, whose exchange saves, the Cancel button, the Escape key and the close box, and one
 # run in which Ctrl+C copies the result first (the clipboard is the Wine server's, not the
@@ -238,14 +241,57 @@ def run_program(wine, program, closer, closing_arguments, output):
     return failures
 
 
-def run_and_compare(wine, prefix, program, closer, closing_arguments, before):
-    """One run closed by the closer; returns its failures, the number of Wine's own changes left
-    out, and the snapshot after it."""
+def run_check_program(wine, program, output):
+    """Runs the console program with the Wine wrapper's command WINE to its end; returns the
+    failures seen."""
+    with open(output / "stdout", "wb") as stdout, open(output / "stderr", "wb") as stderr:
+        try:
+            status = subprocess.run([*wine, program], stdout=stdout, stderr=stderr,
+                                    stdin=subprocess.DEVNULL, timeout=60 * TIMEOUT_FACTOR).returncode
+        except subprocess.TimeoutExpired:
+            return ["the console program still runs"]
+    # Nothing of the launcher is in the test prefix, so no row is ticked.
+    return [] if status == 2 else [f"the console program ended with status {status}, expected 2"]
+
+
+def firewall_line(hives, program):
+    """The firewall probe's line, as the C run time's text mode writes it on Windows as under Wine:
+    its newline as CR LF. Under Wine's own firewall objects every path is listed and disabled."""
+    return (f"Authorized application {program_files(hives, program)}\\Tolvek\\KivoWebLauncher\\"
+            "KivoWebLauncher.exe is disabled in the firewall.\r\n").encode()
+
+
+def dialog_output(stdout, stderr, line):
+    """The program's failures to print its line alone."""
+    failures = []
+    if stdout != line:
+        failures.append(f"standard output {stdout!r}, expected {line!r}")
+    if stderr:
+        failures.append(f"standard error {stderr!r}, expected nothing")
+    return failures
+
+
+def console_output(stdout, stderr, line):
+    """The console program's failures to print its result, after a byte order mark and ending with
+    the line, and nothing on standard error but what the Wine wrapper says of its status."""
+    failures = []
+    if not (stdout.startswith(BYTE_ORDER_MARK) and stdout.endswith(line)):
+        failures.append(f"standard output {stdout!r}, expected the result ending with {line!r}")
+    own = stderr.partition(b"wine-run: ")[0]
+    if own:
+        failures.append(f"standard error {own!r}, expected nothing")
+    return failures
+
+
+def run_and_compare(prefix, program, run, expect_output, before):
+    """One run, run(output folder) giving its failures, of a program of the tree of PROGRAM;
+    returns its failures and those expect_output(stdout, stderr, firewall line) finds, the number
+    of Wine's own changes left out, and the snapshot after it."""
     hives_before, files_before = before
     with tempfile.TemporaryDirectory() as output:
         output = Path(output)
         try:
-            failures = run_program(wine, program, closer, closing_arguments, output)
+            failures = run(output)
         finally:
             end_wine(prefix)
         stdout = (output / "stdout").read_bytes()
@@ -258,19 +304,11 @@ def run_and_compare(wine, prefix, program, closer, closing_arguments, before):
         failures += found
         wine += left_out
     failures += file_differences(files_before, files_after)
-
-    # The C run time's text mode writes the line's newline as CR LF, as it does on Windows.
-    # Under Wine's own firewall objects every path is listed and disabled.
-    expected = (f"Authorized application {program_files(hives_after, program)}\\Tolvek\\KivoWebLauncher\\"
-                "KivoWebLauncher.exe is disabled in the firewall.\r\n").encode()
-    if stdout != expected:
-        failures.append(f"standard output {stdout!r}, expected {expected!r}")
-    if stderr:
-        failures.append(f"standard error {stderr!r}, expected nothing")
+    failures += expect_output(stdout, stderr, firewall_line(hives_after, program))
     return failures, wine, (hives_after, files_after)
 
 
-def main(wine_run, kind, program, closer):
+def main(wine_run, kind, program, closer, check_program):
     # The wrapper runs each program in this case's worker's copy of the prefix, with the worker's
     # X server (and says so when there is none); the copy is the one compared.
     wine = [wine_run, kind]
@@ -281,14 +319,17 @@ def main(wine_run, kind, program, closer):
     end_wine(prefix)
     state = snapshot(prefix)
 
+    runs = [(name, functools.partial(run_program, wine, program, closer, closing_arguments),
+             dialog_output) for name, closing_arguments in RUNS]
+    runs.append(("the console program", functools.partial(run_check_program, wine, check_program),
+                 console_output))
     # Each run is compared with the state the one before left.
     failed = 0
-    for run, closing_arguments in RUNS:
-        failures, wine_own, state = run_and_compare(wine, prefix, program, closer,
-                                                    closing_arguments, state)
+    for name, run, expect_output in runs:
+        failures, wine_own, state = run_and_compare(prefix, program, run, expect_output, state)
         for failure in failures:
-            print(f"FAIL ({run}, in {prefix}):", failure)
-        print(f"{run}: {len(failures)} difference(s) or failure(s); "
+            print(f"FAIL ({name}, in {prefix}):", failure)
+        print(f"{name}: {len(failures)} difference(s) or failure(s); "
               f"{wine_own} change(s) of Wine's own left out")
         failed += len(failures)
     return 1 if failed else 0
