@@ -1,10 +1,14 @@
 // The console program as a script reads it: across the table of machine states its rows are the
 // dialog's, run for run, as JSON read by a real parser and as the text the dialog copies, and its
-// exit status says whether every row passed; its usage, and a wrong argument. Its own streams are
-// files, as in a script's redirect.
+// exit status says whether every row passed; its usage, and a wrong argument. Its streams are
+// files, as in a script's redirect, or a console of the test's own.
 #include "app/version.h"
 #include "e2e/console_run.h"
 #include "e2e/machines.h"
+#include "support/processes.h"
+#include "support/test_handles.h"
+#include "support/test_paths.h"
+#include "support/waits.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -343,5 +347,126 @@ TEST(ConsoleProgram, PrintsItsUsageWhenAskedAndForAnyOtherArguments)
         };
         EXPECT_TRUE(std::any_of(lines.begin() + 1, english, names)) << "in Korean";
         EXPECT_TRUE(std::any_of(english + 1, lines.end(), names)) << "in English";
+    }
+}
+
+namespace {
+
+// A console of the test's own, in place of any it had, with a code page of its choosing and rows
+// wide enough for every line; the test's standard handles are put back when it goes.
+class OwnConsole {
+public:
+    explicit OwnConsole(UINT codePage)
+    {
+        FreeConsole();
+        EXPECT_NE(AllocConsole(), FALSE) << "error " << GetLastError();
+        EXPECT_NE(SetConsoleOutputCP(codePage), FALSE) << "error " << GetLastError();
+        m_screen.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+        EXPECT_NE(SetConsoleScreenBufferSize(m_screen.get(), {kWidth, 50}), FALSE)
+            << "error " << GetLastError();
+    }
+    OwnConsole(const OwnConsole&) = delete;
+    OwnConsole& operator=(const OwnConsole&) = delete;
+    ~OwnConsole()
+    {
+        m_screen.reset();
+        FreeConsole();
+        SetStdHandle(STD_OUTPUT_HANDLE, m_output);
+        SetStdHandle(STD_ERROR_HANDLE, m_errors);
+    }
+
+    // The rows up to the last one written, without their trailing blanks, in UTF-8.
+    [[nodiscard]] std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (SHORT row = 0; row < 50; ++row) {
+            wchar_t cells[kWidth];
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(m_screen.get(), cells, kWidth, {0, row}, &read);
+            std::wstring text(cells, read);
+            text.erase(text.find_last_not_of(L' ') + 1);
+            rows.push_back(Utf8(text));
+        }
+        while (!rows.empty() && rows.back().empty())
+            rows.pop_back();
+        return rows;
+    }
+
+private:
+    static constexpr SHORT kWidth = 250;
+    HANDLE m_output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE m_errors = GetStdHandle(STD_ERROR_HANDLE);
+    UniqueFileHandle m_screen;
+};
+
+// The program run in the test's console, its standard streams the console's.
+DWORD RunInConsole(const std::wstring& arguments)
+{
+    const std::wstring path = ThisProgramFolder() + L"\\KivoWebLauncherCheck.exe";
+    std::wstring commandLine = L'"' + path + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (StartProcess(path.c_str(), commandLine.data(), FALSE, nullptr, startup, started) == FALSE) {
+        ADD_FAILURE() << "CreateProcessW failed, error " << GetLastError();
+        return 0;
+    }
+    CloseHandle(started.hThread);
+    const UniqueKernelHandle process(started.hProcess);
+    DWORD status = 0;
+    EXPECT_EQ(WaitForSingleObject(process.get(), Deadline(20000)), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.get(), &status);
+    return status;
+}
+
+// The console shows a TAB as blanks up to its next stop.
+std::string Squeezed(const std::string& text)
+{
+    std::string squeezed;
+    for (const char character : text) {
+        const bool blank = character == ' ' || character == '\t';
+        if (!blank || squeezed.empty() || squeezed.back() != ' ')
+            squeezed += blank ? ' ' : character;
+    }
+    return squeezed;
+}
+
+} // namespace
+
+// A console takes the text through its own wide call, so the Hangul shows whatever its code page,
+// one with no Hangul included; the byte order mark is for files only.
+TEST(ConsoleProgram, WritesHangulToAConsoleWhateverItsCodePage)
+{
+    const struct {
+        const char* name;
+        const wchar_t* arguments;
+        DWORD status;
+        // The line of the checks' time, which may differ by a second between the two runs.
+        size_t timeLine;
+    } outputs[] = {
+        {"the result", L"", 2, 2},
+        {"the usage", L"--help", 0, std::string::npos},
+    };
+    for (const UINT codePage : {437u, 949u}) {
+        SCOPED_TRACE("code page " + std::to_string(codePage));
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(output.name);
+            const ConsoleRun redirected = RunConsoleProgram(output.arguments);
+            ASSERT_TRUE(redirected.ended) << redirected.failure;
+            const std::string& text = redirected.output;
+            const std::vector<std::string> expected =
+                LinesOf(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text);
+            const OwnConsole console(codePage);
+            EXPECT_EQ(RunInConsole(output.arguments), output.status);
+            const std::vector<std::string> rows = console.Rows();
+            ASSERT_EQ(rows.size(), expected.size());
+            for (size_t row = 0; row < rows.size(); ++row) {
+                if (row != output.timeLine) {
+                    EXPECT_EQ(Squeezed(rows[row]), Squeezed(expected[row]));
+                }
+            }
+        }
     }
 }
