@@ -28,6 +28,9 @@ const std::vector<Machine> kMachines = {
      "get_CurrentProfile failed: 0x800706ba\n", 2},
     {"running with its files missing", kLauncherRunning, nullptr, "---x-", kNotAllowed,
      kDisabledLine, 0},
+    // The last row alone not ticked, so that an answer overlooking it shows.
+    {"everything but the companion", kLauncherInstalled | kLauncherRunning, L"enabled", "xxxx-",
+     kAllowed, kEnabledLine, 5},
     // A firewall that answers success and hands back nothing, at each step that hands back an
     // object: that step fails with E_POINTER, or for Item the path is not listed.
     {"no local policy handed back", kAll, L"null-local-policy", "x-xxx", kNoFirewallInformation,
