@@ -5,6 +5,7 @@
 #include "app/version.h"
 #include "e2e/console_run.h"
 #include "e2e/machines.h"
+#include "support/prefix_fixtures.h"
 #include "support/processes.h"
 #include "support/test_handles.h"
 #include "support/test_paths.h"
@@ -468,5 +469,37 @@ TEST(ConsoleProgram, WritesHangulToAConsoleWhateverItsCodePage)
                 }
             }
         }
+    }
+}
+
+// The companion's value as the dialog program survives it, whatever its type and size: the console
+// program answers it as the dialog does and ends with a status, never a crash.
+TEST(ConsoleProgram, AnswersOddCompanionValuesAsTheDialogDoes)
+{
+    const ScopedFolder folder(TempPath(L"Pellum"));
+    const std::wstring& path = folder.path();
+    const std::wstring terminated(path.c_str(), path.size() + 1);
+    const struct {
+        const char* name;
+        DWORD type;
+        std::wstring data;
+    } values[] = {
+        {"REG_BINARY holding the folder", REG_BINARY, terminated},
+        {"REG_DWORD", REG_DWORD, L"Kv"},
+        {"REG_MULTI_SZ", REG_MULTI_SZ, terminated + L'\0'},
+        {"empty", REG_SZ, std::wstring(1, L'\0')},
+        {"1024 bytes without a terminating zero", REG_SZ, std::wstring(512, L'A')},
+        {"larger than the buffer", REG_SZ, terminated + std::wstring(600, L'A')},
+    };
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.name);
+        const ScopedCompanionKey key;
+        key.WriteInstallDirectory(value.type, value.data.data(),
+                                  static_cast<DWORD>(value.data.size() * sizeof(wchar_t)));
+        const ReadRun dialog = RunAndRead();
+        ASSERT_EQ(dialog.rows.size(), std::size(kRowKeys));
+        const TimedRun timed = RunTimed(L"--json");
+        ExpectRowsStatus(timed.run, dialog);
+        ExpectJson(timed, dialog);
     }
 }
