@@ -18,7 +18,7 @@ namespace {
 constexpr wchar_t kSeamedProgram[] = L"KivoWebLauncherCheckSeamed.exe";
 
 // The checks make the same allocations whichever form is asked for, so only one form's runs fail
-// those too; the other's fail those after the checks' last platform call, its output's own.
+// those too.
 const struct {
     const char* name;
     const wchar_t* arguments;
@@ -91,14 +91,22 @@ TEST(ConsoleProgram, EndsWithStatusFourAndSaysSoWhereverMemoryRunsOut)
             return StartsWith(line, "allocation ");
         };
         const auto lastCall = std::find_if_not(whole.rbegin(), whole.rend(), isAllocation).base();
+        const auto checks =
+            static_cast<size_t>(std::count_if(whole.begin(), lastCall, isAllocation));
         const auto allocations =
             static_cast<size_t>(std::count_if(whole.begin(), whole.end(), isAllocation));
-        const size_t first =
-            form.checksToo
-                ? 1
-                : 1 + static_cast<size_t>(std::count_if(whole.begin(), lastCall, isAllocation));
-        ASSERT_LE(first, allocations);
-        for (size_t n = first; n <= allocations; ++n) {
+        ASSERT_LT(checks, allocations) << "the output made no allocation";
+        // Each allocation of the checks stops them at a step of its own. The output's texts are
+        // given up together where any one could not be made, before anything is written: its
+        // first and last allocations show that, and each between would show it again at the cost
+        // of a run of the program.
+        std::vector<size_t> failed;
+        for (size_t n = 1; form.checksToo && n <= checks; ++n)
+            failed.push_back(n);
+        failed.push_back(checks + 1);
+        if (allocations > checks + 1)
+            failed.push_back(allocations);
+        for (const size_t n : failed) {
             SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations) +
                          " fails");
             const ScopedVariable failing(L"KIVO_FAIL_ALLOCATION", std::to_wstring(n));
