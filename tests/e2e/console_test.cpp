@@ -9,6 +9,7 @@
 #include "support/processes.h"
 #include "support/test_handles.h"
 #include "support/test_paths.h"
+#include "support/this_windows.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
 
@@ -33,28 +34,6 @@ constexpr UINT kTicked = 0x2000;
 constexpr char kProgram[] = "KivoWebLauncherCheck";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 const char* const kRowKeys[] = {"startup", "firewall", "files", "process", "companion"};
-
-// The Windows the programs run on, as it reports itself, apart from any program's manifest: its
-// version, and 64 or 32 by the kind of processor it runs its own code on.
-struct Windows {
-    std::string version;
-    int bits;
-};
-
-Windows ThisWindows()
-{
-    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    EXPECT_TRUE(rtlGetVersion && rtlGetVersion(&info) == 0) << "RtlGetVersion failed";
-    SYSTEM_INFO system = {};
-    GetNativeSystemInfo(&system);
-    return {std::to_string(info.dwMajorVersion) + '.' + std::to_string(info.dwMinorVersion) + '.' +
-                std::to_string(info.dwBuildNumber),
-            system.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ? 64 : 32};
-}
 
 // Times as a FILETIME counts them, in 100-ns ticks.
 using Ticks = long long;
@@ -207,8 +186,8 @@ void ExpectJson(const TimedRun& timed, const ReadRun& dialog)
     EXPECT_EQ(report.at("version"), KIVO_VERSION_TEXT);
     const Json& windows = report.at("windows");
     ASSERT_EQ(Keys(windows), (std::vector<std::string>{"version", "bits"})) << windows;
-    const Windows expected = ThisWindows();
-    EXPECT_EQ(windows.at("version"), expected.version);
+    const ThisWindows expected = AskThisWindows();
+    EXPECT_EQ(windows.at("version"), Utf8(expected.version));
     EXPECT_EQ(windows.at("bits"), expected.bits);
     ExpectCheckedAt(report.at("checked_at"), timed);
 
@@ -253,9 +232,9 @@ void ExpectText(const TimedRun& timed, const ReadRun& dialog)
     const std::vector<std::string> lines = LinesOf(output.substr(3));
     ASSERT_EQ(lines.size(), 4 + dialog.rows.size()) << output;
     EXPECT_EQ(lines[0], std::string(kProgram) + " " KIVO_VERSION_TEXT);
-    const Windows windows = ThisWindows();
+    const ThisWindows windows = AskThisWindows();
     EXPECT_EQ(lines[1],
-              "Windows " + windows.version + ' ' + std::to_string(windows.bits) + Utf8(L"비트"));
+              Utf8(L"Windows " + windows.version + L' ' + std::to_wstring(windows.bits) + L"비트"));
     static const std::regex form(R"((\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}:\d{2}))");
     std::smatch parts;
     if (std::regex_match(lines[2], parts, form))

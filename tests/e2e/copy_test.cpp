@@ -6,6 +6,7 @@
 #include "e2e/program_run.h"
 #include "support/clipboard_reader.h"
 #include "support/prefix_fixtures.h"
+#include "support/this_windows.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
 
@@ -67,27 +68,11 @@ std::wstring NameAndVersionLine()
     return line;
 }
 
-// "Windows 6.1.7601 64비트": the version this Windows gives of itself, and its kind, which the
-// test knows from the prefix it was handed: the Wine wrapper runs a 32-bit Windows with
-// WINEARCH=win32, and the 64-bit build runs only on 64-bit Windows.
+// "Windows 6.1.7601 64비트": the version this Windows gives of itself, and its kind.
 std::wstring WindowsLine()
 {
-    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!rtlGetVersion || rtlGetVersion(&version) != 0) {
-        ADD_FAILURE() << "RtlGetVersion gave no version";
-        return {};
-    }
-    wchar_t arch[16] = {};
-    GetEnvironmentVariableW(L"WINEARCH", arch, 16);
-    const int bits = sizeof(void*) == 4 && std::wcscmp(arch, L"win32") == 0 ? 32 : 64;
-    wchar_t line[64];
-    std::swprintf(line, std::size(line), L"Windows %lu.%lu.%lu %d비트\r\n", version.dwMajorVersion,
-                  version.dwMinorVersion, version.dwBuildNumber, bits);
-    return line;
+    const ThisWindows windows = AskThisWindows();
+    return L"Windows " + windows.version + L' ' + std::to_wstring(windows.bits) + L"비트\r\n";
 }
 
 ULONGLONG Ticks(const SYSTEMTIME& time)
