@@ -285,6 +285,34 @@ TEST(ConsoleProgram, AnswersEachMachineAsTheDialogShowsIt)
     }
 }
 
+// Wine, as Windows does, gives a program whose manifest names no Windows version the older
+// version 6.2 from GetVersionExW, and the version it is set to from RtlGetVersion. The Windows
+// these tests run on calls itself 6.1, where both agree, so the program is told here that it runs
+// on Windows 10 (Wine's setting for one program, its own worker's), where they do not.
+TEST(ConsoleProgram, NamesTheVersionWindowsGivesOfItselfNotTheOlderOne)
+{
+    const wchar_t key[] = L"Software\\Wine\\AppDefaults\\KivoWebLauncherCheck.exe";
+    HKEY settings = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &settings, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t windows10[] = L"win10";
+    const LSTATUS set = RegSetValueExW(settings, L"Version", 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(windows10), sizeof windows10);
+    RegCloseKey(settings);
+    ConsoleRun run;
+    if (set == ERROR_SUCCESS)
+        run = RunConsoleProgram(L"--json");
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, key), ERROR_SUCCESS);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+
+    ASSERT_TRUE(run.ended) << run.failure;
+    const Json report = Json::parse(run.output, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << run.output;
+    const std::string version = report.at("windows").at("version");
+    EXPECT_EQ(version.rfind("10.0.", 0), 0u) << version;
+}
+
 TEST(ConsoleProgram, PrintsItsUsageWhenAskedAndForAnyOtherArguments)
 {
     const struct {
