@@ -82,19 +82,16 @@ constexpr Step kSteps[] = {
     {"program beyond the floor", kReal, kFloor},
 };
 
-// A goal for the program's median ratio to a floor in its round. The quartiles printed with the
-// verdict say how firm it is: a goal met even by the upper quartile, or missed even by the lower
-// one, is one that another run would give alike.
-struct Goal {
-    ProgramIndex floor;
-    double limit;
-};
-constexpr Goal kGoals[] = {
-    {kFloor, 1.10},
-    {kPlatformFloor, 1.03},
-};
-constexpr size_t kPlatformFloorGoal = 1;
-static_assert(kGoals[kPlatformFloorGoal].floor == kPlatformFloor);
+// The floors whose ratio to the program in each round is printed. The goal is the program's median
+// ratio to the platform floor: its own code may add at most 3% to the platform calls it makes. The
+// quartiles printed with the verdict say how firm it is: a goal met even by the upper quartile, or
+// missed even by the lower one, is one that another run would give alike. The ratio to the empty
+// floor is information only: the platform floor alone takes longer than that floor by more than
+// any goal of the program's own could allow.
+constexpr ProgramIndex kRatioFloors[] = {kFloor, kPlatformFloor};
+constexpr size_t kPlatformFloorRatio = 1;
+static_assert(kRatioFloors[kPlatformFloorRatio] == kPlatformFloor);
+constexpr double kStartupGoal = 1.03;
 
 // What a process holds when its dialog shows. Goal: the program's median beyond the platform
 // floor's in its round at most 5% of the platform floor's median or 256 KiB, whichever is larger.
@@ -279,7 +276,7 @@ int main()
     }
     std::vector<double> times[kProgramCount];
     std::vector<double> steps[std::size(kSteps)];
-    std::vector<double> ratios[std::size(kGoals)];
+    std::vector<double> ratios[std::size(kRatioFloors)];
     std::vector<double> memory[kMemoryCount][kProgramCount];
     std::vector<double> memoryBeyond[kMemoryCount];
     for (int round = 1; round <= kRounds; ++round) {
@@ -297,9 +294,9 @@ int main()
         for (size_t index = 0; index < std::size(kSteps); ++index)
             steps[index].push_back(run[kSteps[index].program].milliseconds -
                                    run[kSteps[index].beyond].milliseconds);
-        for (size_t index = 0; index < std::size(kGoals); ++index)
+        for (size_t index = 0; index < std::size(kRatioFloors); ++index)
             ratios[index].push_back(run[kReal].milliseconds /
-                                    run[kGoals[index].floor].milliseconds);
+                                    run[kRatioFloors[index]].milliseconds);
         for (size_t kind = 0; kind < kMemoryCount; ++kind)
             memoryBeyond[kind].push_back(run[kReal].memoryKib[kind] -
                                          run[kPlatformFloor].memoryKib[kind]);
@@ -312,18 +309,17 @@ int main()
         PrintSpread(std::string(kPrograms[index].name) + ", ms", times[index], 1);
     for (size_t index = 0; index < std::size(kSteps); ++index)
         PrintSpread(std::string(kSteps[index].name) + ": round's difference, ms", steps[index], 1);
-    for (size_t index = 0; index < std::size(kGoals); ++index)
-        PrintSpread(std::string("program/") + kPrograms[kGoals[index].floor].name +
+    for (size_t index = 0; index < std::size(kRatioFloors); ++index)
+        PrintSpread(std::string("program/") + kPrograms[kRatioFloors[index]].name +
                         ": round's ratio",
                     ratios[index], 3);
-    for (size_t index = 0; index < std::size(kGoals); ++index) {
-        const Goal& goal = kGoals[index];
-        const double median = Quantile(ratios[index], 0.5);
-        Print(stdout,
-              "Goal: median ratio program/%s at most %.2f: %s (%.3f; quartiles %.3f and %.3f)\n",
-              kPrograms[goal.floor].name, goal.limit, median <= goal.limit ? "met" : "missed",
-              median, Quantile(ratios[index], 0.25), Quantile(ratios[index], 0.75));
-    }
+    const std::vector<double>& ratio = ratios[kPlatformFloorRatio];
+    const double median = Quantile(ratio, 0.5);
+    Print(stdout,
+          "Goal: median ratio program/platform floor at most %.2f: %s (%.3f; quartiles %.3f and "
+          "%.3f)\n",
+          kStartupGoal, median <= kStartupGoal ? "met" : "missed", median, Quantile(ratio, 0.25),
+          Quantile(ratio, 0.75));
 
     Print(stdout, "Memory when the dialog shows, KiB (the program beyond the platform floor: each "
                   "round's difference)\n");
@@ -347,11 +343,10 @@ int main()
               beyondKib[kind]);
     }
 
-    const std::vector<double>& ratio = ratios[kPlatformFloorGoal];
     Print(stdout,
           "kivo-bench %s startup_ratio=%.3f startup_ratio_q1=%.3f startup_ratio_q3=%.3f "
           "peak_working_set_beyond_kib=%.0f private_bytes_beyond_kib=%.0f\n",
-          kBuild, Quantile(ratio, 0.5), Quantile(ratio, 0.25), Quantile(ratio, 0.75),
-          beyondKib[kPeakWorkingSet], beyondKib[kPrivateBytes]);
+          kBuild, median, Quantile(ratio, 0.25), Quantile(ratio, 0.75), beyondKib[kPeakWorkingSet],
+          beyondKib[kPrivateBytes]);
     return 0;
 }

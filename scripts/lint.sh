@@ -5,7 +5,9 @@
 # until something it reads changes: the unit itself, any of the project's headers, its compile
 # command, the lint configuration or clang-tidy itself. The machine's store (scripts/lib/store.sh)
 # keeps a stamp per clean unit in lint/, named by a hash of all of those, with the clone's folder
-# left out of the command: a unit found clean in one clone is clean in every other.
+# left out of the command: a unit found clean in one clone is clean in every other. A stamp's time
+# marks its last use, and stamps that no run has used for the store's days are removed; a stamp
+# removed beside a run that reads it costs a check of one unit, so no lock guards them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/configure.sh
@@ -34,10 +36,13 @@ for unit in sys.stdin.read().split():
     for part in (shared, commands.get(os.path.realpath(unit), ""), open(unit).read()):
         key.update(part.encode() + b"\0")
     stamp = os.path.join(cache, key.hexdigest())
-    if not os.path.exists(stamp):
+    try:
+        os.utime(stamp)
+    except FileNotFoundError:
         print(unit)
         print(stamp)
 ' "$shared" "$cache")
+find "$cache" -type f -mmin +$((STORE_DAYS * 24 * 60)) -delete
 
 if [ ${#stale[@]} -gt 0 ]; then
   # clang reads MinGW's headers itself; it needs the cross compiler's C++ library headers named.

@@ -7,8 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
 . scripts/lib/configure.sh
+. scripts/lib/x64-layers.sh
 
 scripts/deps.sh
+# The program runs in worker 0 of the x64 tree, whose changes end with this command.
+x64_layers 1 scripts/run.sh "$@"
 configure x64
 cmake --build --preset x64 --target KivoWebLauncherManager print_rows >/dev/null
 

@@ -9,11 +9,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
 . scripts/lib/configure.sh
+. scripts/lib/x86-kernel.sh
+. scripts/lib/x86-root.sh
 
 scripts/deps.sh
 mkdir -p build
-# The x86 root is minutes of downloading the first time: made while the x86 tree builds.
-scripts/lib/x86-root.sh >build/x86-root.log 2>&1 &
+# The x86 root, and where the emulated machine is used its kernel, are minutes of downloading the
+# first time: what the store lacks of them is made while the x86 tree builds.
+(
+  use_x86_root
+  if [ "$(x86_way)" = emulated ]; then
+    use_x86_kernel
+  fi
+) >build/x86-root.log 2>&1 &
 root_maker=$!
 
 configure x86 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
@@ -25,11 +33,12 @@ if ! wait "$root_maker"; then
   cat build/x86-root.log >&2
   exit 1
 fi
-# Which of the store's entries it made, and which it reused.
+# What it made of the store's entries.
 cat build/x86-root.log
+# Taken for the rest of this run, which enters the root from here on.
+use_x86_root
 scripts/lib/check-x86-enter.sh
 
-. scripts/lib/x86-kernel.sh
 # suite NAME KEY COMMAND...: runs a suite, unless it passed before with exactly what KEY is a hash
 # of: its programs and the shipped file, what CTest starts them with, the machine they ran in, and
 # how many workers ran its cases side by side.
@@ -59,19 +68,23 @@ suite_key() {
     find "build/$tree" \( -name CTestTestfile.cmake -o -name '*_include.cmake' \) -print0 |
       sort -z | xargs -0 cat
     cat CMakePresets.json cmake/wine-* cmake/worker-prefix tests/nowrite/nowrite_test.py \
-        scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-copies.sh \
-        scripts/lib/store.sh scripts/lib/make-prefixes.sh scripts/lib/publish-worker.sh
+        scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-layers.sh \
+        scripts/lib/made-worker.sh scripts/lib/store.sh scripts/lib/make-prefixes.sh \
+        scripts/lib/publish-worker.sh
     nproc
     "$@"; } | sha256sum | cut -c1-64
 }
 x86_machine() {
   cat scripts/x86-*.sh scripts/lib/x86-* scripts/lib/make-x86-*
-  readlink build/x86-machine/root build/x86-machine/kernel
+  readlink build/x86-machine/root
   chroot build/x86-machine/root dpkg-query -W
+  if [ "$(x86_way)" = emulated ]; then
+    readlink build/x86-machine/kernel
+  fi
   x86_way
 }
 x64_machine() {
-  cat scripts/x64-suite.sh
+  cat scripts/x64-suite.sh scripts/lib/x64-layers.sh
   dpkg-query -W wine64 libwine xvfb fonts-nanum fonts-wine
 }
 
@@ -103,6 +116,7 @@ scripts/lint.sh || failed+=("the lint")
 
 wait "$x86_runner" || failed+=("the x86 suite")
 cat build/x86-suite.log
+store_size
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test: failed: ${failed[*]}" >&2
   exit 1

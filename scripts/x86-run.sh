@@ -8,13 +8,13 @@
 # KIVO_X86_EMULATED=1 takes that way everywhere (scripts/lib/x86-boot.sh). The x86 tree has a
 # worker for each core given to the run (scripts/lib/workers.sh), each with the two prefixes, of
 # 64-bit and of 32-bit Windows, of one made worker that the machine's store keeps, as a layer of
-# its own over them (scripts/lib/x86-layers.sh). Exits with the command's status.
+# its own over them (scripts/lib/worker-layers.sh). Exits with the command's status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/x86-kernel.sh
-. scripts/lib/worker-copies.sh
-scripts/lib/x86-root.sh
-machine=$PWD/build/x86-machine
+. scripts/lib/x86-root.sh
+. scripts/lib/made-worker.sh
+use_x86_root
 
 way=$(x86_way)
 case $way@${KIVO_X86_EMULATED:-} in
@@ -28,19 +28,21 @@ esac
 made_from=("$(readlink build/x86-machine/root)" "$(worker_makers)")
 form=dir
 if [ "$way" = emulated ]; then
+  use_x86_kernel
   form=img
   made_from+=("$(readlink build/x86-machine/kernel)")
 fi
 # One run at a time in this clone's x86 tree: they share its workers, its job's folder and CTest's.
-exec 9>"$machine/job.lock"
+exec 9>build/x86-machine/job.lock
 flock 9
-made_worker build/x86 "$form" "x86-worker-$way-$(store_key "${made_from[@]}")" \
+made_worker build/x86 "$form" "x86-worker-$way" "$(store_key "${made_from[@]}")" \
   scripts/lib/x86-boot.sh "$way" making scripts/lib/make-prefixes.sh build/x86 wineprefix wineprefix-win32
 if [ "$way" = emulated ]; then
   ln -sfn "$STORE_ENTRY/worker.img" build/x86/workers/made.img
 else
   ln -sfn "$STORE_ENTRY/worker" build/x86/workers/made
 fi
-# The lock stays with this shell, not with the command: by chroot, Wine servers that the command
-# starts outlive it by half a minute and would hold the lock meanwhile.
+# The clone's lock stays with this shell, not with the command: by chroot, Wine servers that the
+# command starts outlive it by half a minute and would hold it meanwhile. The store's entries stay
+# taken for as long as they do.
 scripts/lib/x86-boot.sh "$way" made "$@" 9>&-

@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/xserver.sh
+. scripts/lib/x64-layers.sh
+# The signed program runs in worker 0 of the x64 tree.
+x64_layers 1 scripts/lib/check-signing.sh
 
 work=build/signing
 rm -rf "$work"

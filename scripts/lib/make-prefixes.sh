@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes worker 0's prefixes of a build tree anew, side by side, under an X server of its own:
-# make-prefixes.sh TREE PREFIX... (in the x86 root for the x86 tree). The other workers take copies
-# of them (scripts/lib/worker-copies.sh).
+# make-prefixes.sh TREE PREFIX... (in the x86 root for the x86 tree). The store keeps them, and
+# every worker takes them as a layer of its own (scripts/lib/made-worker.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/xserver.sh

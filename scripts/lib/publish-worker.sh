@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Makes worker 0 of a build tree anew and moves it into a new entry of the machine's store:
-# publish-worker.sh WORKER MAKER... FOLDER (scripts/lib/worker-copies.sh). WORKER is the
-# worker's folder or its disk (a name ending .img), made empty here for MAKER to fill. The tree's
-# workers are then copies of the store's folder (the x64 tree) or layers over it (the x86 tree).
+# publish-worker.sh WORKER MAKER... FOLDER (scripts/lib/made-worker.sh). WORKER is the worker's
+# folder or its disk (a name ending .img), made empty here for MAKER to fill. The tree's workers
+# are then layers over the store's folder or disk (scripts/lib/worker-layers.sh).
 set -euo pipefail
 worker=$1
 shift
 folder=${*: -1}
 maker=("${@:1:$#-1}")
-rm -rf "$worker" "$worker.made-from"
+rm -rf "$worker"
 if [[ $worker == *.img ]]; then
   truncate -s 8G "$worker"
   mkfs.ext4 -q -F "$worker"

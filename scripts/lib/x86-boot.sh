@@ -6,7 +6,7 @@
 # build/x86/workers/0, in the emulated machine a disk of its own, build/x86/workers/0.img. "made"
 # gives every worker a layer of its own over the made worker that build/x86/workers/made (by
 # chroot) or made.img (the disk) links to, which no worker writes: what a worker changes is kept
-# in memory and ends with the run (scripts/lib/x86-layers.sh). The emulated machine is QEMU
+# in memory and ends with the run (scripts/lib/worker-layers.sh). The emulated machine is QEMU
 # booting Debian's own kernel (whose ia32 emulation is on) with a virtual processor for each core;
 # its made worker is a disk, since over 9p Wine's thousands of small files take minutes to write. It
 # sees the project's folder over 9p and may write only to its build folder. Exits with the
@@ -20,7 +20,7 @@ machine=$PWD/build/x86-machine
 if [ "$way" = chroot ]; then
   enter=(sh scripts/lib/x86-enter.sh "$machine/root" "$PWD" "$PWD" chroot "$@")
   [ "$workers" = making ] ||
-    enter=(sh scripts/lib/x86-layers.sh "$(readlink -f build/x86/workers/made)" build/x86/workers
+    enter=(sh scripts/lib/worker-layers.sh "$(readlink -f build/x86/workers/made)" build/x86/workers
            "$count" "${enter[@]}")
   exec unshare --mount --propagation private "${enter[@]}"
 fi
@@ -39,7 +39,7 @@ mkdir -p "$job"
     echo 'mkdir -p "$tree/0" && mount -t ext4 /dev/vdb "$tree/0"'
   else
     echo 'mkdir -p /made && mount -t ext4 -o ro /dev/vdb /made'
-    layers="sh \"\$1\"/scripts/lib/x86-layers.sh /made \"\$tree\" $count "
+    layers="sh \"\$1\"/scripts/lib/worker-layers.sh /made \"\$tree\" $count "
   fi
   # The terminal's kind, for a shell by hand; none for output to a file.
   if [ -t 0 ]; then printf 'export TERM=%q\n' "${TERM:-dumb}"; else echo 'export TERM=dumb'; fi
