@@ -8,9 +8,10 @@
 # A run holds a shared lock on each entry it uses (ENTRY.lock, whose time marks the entry's last
 # use), from before it looks at the entry until the last process of the run that inherited the
 # lock has ended, the Wine servers that outlive a command by 30 s among them. An entry is made
-# under that lock held exclusively, and removed under it too: entries of a kind that no run has
-# used for STORE_DAYS days are removed whenever a run takes an entry of that kind, and so is what
-# a run ended halfway left.
+# under that lock held exclusively, and removed under it too: whenever a run takes an entry, it
+# removes what a run ended halfway left, and the entries that no run has used for STORE_DAYS days,
+# of any kind: of a kind that this machine no longer takes (the emulated machine's, where runs
+# enter by chroot), no run would take one to remove the others.
 STORE=${KIVO_STORE:-${XDG_CACHE_HOME:-$HOME/.cache}/kivo-web-launcher-manager}
 STORE_DAYS=14
 
@@ -35,7 +36,7 @@ store_lock() {
 
 # store_entry KIND KEY MAKER [ARGS...]: takes the entry KIND-KEY for this run and sets STORE_ENTRY
 # to it, made first when it is not there by MAKER ARGS... FOLDER, a command (not a function: its
-# errors must end it) that fills the new FOLDER. Then removes the kind's old entries.
+# errors must end it) that fills the new FOLDER. Then removes the old entries.
 store_entry() {
   local kind=$1 key=$2 new
   shift 2
@@ -64,15 +65,15 @@ store_entry() {
     fi
     flock -s "$STORE_FD"
   fi
-  store_sweep "$kind"
+  store_sweep
 }
 
-# store_sweep KIND: removes each entry of KIND but this run's that no run holds and none has used
-# for STORE_DAYS days, and what a run ended halfway left: a lock that nobody holds beside no entry,
-# and the half-made folder beside it.
+# store_sweep removes each entry but this run's that no run holds and none has used for STORE_DAYS
+# days, and what a run ended halfway left: a lock that nobody holds beside no entry, and the
+# half-made folder beside it.
 store_sweep() {
-  local kind=$1 lock entry fd
-  for lock in "$STORE/$kind"-*.lock; do
+  local lock entry fd
+  for lock in "$STORE"/*.lock; do
     entry=${lock%.lock}
     [ -e "$lock" ] && [ "$entry" != "$STORE_ENTRY" ] || continue
     exec {fd}>>"$lock"
@@ -92,5 +93,5 @@ store_sweep() {
 # store_size says how much of the disk the store takes, and the rule that bounds it.
 store_size() {
   echo "store: $(du -sh "$STORE" | cut -f1) in $STORE; what no run has used for $STORE_DAYS days" \
-       "goes when a run takes an entry of its kind"
+       "goes whenever a run takes an entry"
 }
