@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The benchmark command: installs what is missing, builds the shipped 32-bit program and prints
-# its size and imports, then builds the 64-bit benchmarks and runs them under wine64 with an X
+# The benchmark command: installs what is missing, builds the shipped 32-bit programs and prints
+# their sizes and imports, then builds the 64-bit benchmarks and runs them under wine64 with an X
 # server of its own: the twin's start-up and memory against its floors, and each probe's own cost.
 # Where this machine's kernel runs 32-bit code, the i686 start-up benchmark times the shipped
 # file itself against its floors, in the x86 root entered with chroot. It prints figures and
-# judges the goals the project holds itself to (the shipped file's size and imports, start-up
+# judges the goals the project holds itself to (the shipped files' sizes and imports, start-up
 # against the platform floor, memory), each as it comes and all together at the end; a missed goal
 # is reported, not an error. The last lines, one per build, give the figures that compare runs.
 set -euo pipefail
@@ -26,28 +26,32 @@ root_maker=$!
 
 configure x86
 cmake --build --preset x86 >/dev/null
-program=build/x86/bin/KivoWebLauncherManager.exe
-size=$(stat -c %s "$program")
-# The one size limit, the release's: scripts/release.sh refuses a larger program.
-limit_kib=96
-limit=$((limit_kib * 1024))
 # The goals the project holds itself to, judged as the figures come and repeated at the end.
 goals=()
 goal() {
   echo "Goal: $1"
   goals+=("$1")
 }
-echo "Shipped program $program: $size bytes ($((size / 1024)) KiB)"
-verdict=met
-[ "$size" -le "$limit" ] || verdict="missed by $((size - limit)) bytes"
-goal "the shipped program at most $limit_kib KiB, the release's limit: $verdict"
-echo "  imports:"
-x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: /    /p'
-# Among its checks: that every import is a DLL of Windows itself.
-verdict=met
-scripts/lib/check-binary.sh x86 "$program" || verdict=missed
-goal "the shipped program imports Windows' own DLLs only and passes its header checks: $verdict"
-echo
+# The one size limit, the release's: scripts/release.sh refuses a larger program.
+limit_kib=96
+limit=$((limit_kib * 1024))
+# Each shipped program with its subsystem.
+for shipped in KivoWebLauncherManager:gui KivoWebLauncherCheck:console; do
+  name=${shipped%:*}
+  program=build/x86/bin/$name.exe
+  size=$(stat -c %s "$program")
+  echo "Shipped program $program: $size bytes ($((size / 1024)) KiB)"
+  verdict=met
+  [ "$size" -le "$limit" ] || verdict="missed by $((size - limit)) bytes"
+  goal "$name at most $limit_kib KiB, the release's limit: $verdict"
+  echo "  imports:"
+  x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: /    /p'
+  # Among its checks: that every import is a DLL of Windows itself.
+  verdict=met
+  scripts/lib/check-binary.sh x86 "$program" "${shipped#*:}" || verdict=missed
+  goal "$name imports Windows' own DLLs only and passes its header checks: $verdict"
+  echo
+done
 
 configure x64
 cmake --build --preset x64 --target startup_bench probe_bench console_bench >/dev/null
@@ -79,7 +83,7 @@ wine build/x64/bin/probe_bench.exe
 echo
 # The console program's whole run against its floor, whose last line compares runs as the start-up
 # benchmark's does; in the x86 root, it runs after the start-up benchmark.
-startup_bench wine build/x64/bin/console_bench.exe
+startup_bench x64 wine build/x64/bin/console_bench.exe
 echo
 
 if ! wait "$root_maker"; then
