@@ -6,8 +6,8 @@
 # command, the lint configuration or clang-tidy itself. The machine's store (scripts/lib/store.sh)
 # keeps a stamp per clean unit in lint/, named by a hash of all of those, with the clone's folder
 # left out of the command: a unit found clean in one clone is clean in every other. A stamp's time
-# marks its last use, and stamps that no run has used for the store's days are removed; a stamp
-# removed beside a run that reads it costs a check of one unit, so no lock guards them.
+# marks its last use, and stamps that no run has used for 14 days are removed; a stamp removed
+# beside a run that reads it costs a check of one unit, so no lock guards them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/configure.sh
