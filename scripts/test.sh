@@ -2,9 +2,9 @@
 # The test command: installs what is missing, builds the shipped 32-bit program with its tests and
 # the 64-bit twin with its tests, checks the shipped file, runs the x64 suite under this machine's
 # wine64, then the x86 suite in the x86 root (scripts/x86-run.sh), where Wine's 32-bit loader runs
-# the shipped file, and beside it the signing check, the run command and the lint. Exits non-zero
-# on any failure; a second run rebuilds only what changed, and reuses a suite's pass when nothing
-# it runs has changed (docs/testing.md).
+# the shipped file, and beside it the signing check, the store's check, the run command and the
+# lint. Exits non-zero on any failure; a second run rebuilds only what changed, and reuses a
+# suite's pass when nothing it runs has changed (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
@@ -108,6 +108,7 @@ x86_runner=$!
 echo "test: the x86 suite runs in the background, its output in build/x86-suite.log"
 
 scripts/lib/check-signing.sh || failed+=("the signing check")
+scripts/lib/check-store.sh || failed+=("the store's check")
 scripts/lib/check-pages.py || failed+=("the technicians' pages")
 # A look at the running dialog, saved as build/x64/screenshot.png.
 scripts/run.sh --print || failed+=("the run command")
