@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,16 +128,42 @@ private:
 
 MessageBoxWatcher* MessageBoxWatcher::s_watcher = nullptr;
 
-// Presses F1 the way the keyboard does, for the window with the focus. Wine turns such a key,
-// when nothing takes it first, into WM_KEYF1 and then WM_HELP, as Windows does; a posted
-// WM_KEYDOWN would not be, so it could not show the framework's hook taking the key instead.
-void PressF1()
+// Runs the application with its main dialog and, when nested, a dialog over it; the innermost
+// dialog presses the key once it is shown and ends after the wait, since keys are taken before
+// timers. The key goes in as the keyboard's own input: Wine turns F1, when nothing takes it first,
+// into WM_KEYF1 and then WM_HELP, as Windows does, and a posted WM_KEYDOWN would be neither that
+// nor set the key state that Ctrl+C is told by, so it could not show the framework's hook taking
+// the key instead. onMainInit runs first when the main dialog initialises.
+void RunPressingKey(bool nested, TestDialog& mainDialog, TestDialog& inner, WORD key,
+                    const std::vector<WORD>& held, UINT endAfterMs,
+                    const std::function<void(TestDialog&)>& onMainInit = {})
 {
-    INPUT keys[2] = {};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+    TestApp app;
+    const auto pressThenEnd = [&](TestDialog& self) {
+        RunFromMessageLoop([&self, key, &held, endAfterMs] {
+            PressKey(key, held);
+            RunFromMessageLoop([&self] { self.EndDialog(IDOK); }, endAfterMs);
+        });
+    };
+    inner.m_onInit = pressThenEnd;
+    mainDialog.m_onInit = [&](TestDialog& self) {
+        if (onMainInit)
+            onMainInit(self);
+        if (nested)
+            RunFromMessageLoop([&] {
+                inner.DoModal();
+                self.EndDialog(IDOK);
+            });
+        else
+            pressThenEnd(self);
+    };
+    app.m_initInstance = [&] {
+        app.m_pMainWnd = &mainDialog;
+        mainDialog.DoModal();
+        return FALSE;
+    };
+    AfxWinMain(GetModuleHandleW(nullptr));
+    TakeQuitMessage();
 }
 
 TEST(WinAppTest, F1InAnyFrameworkDialogShowsTheHelpFailureOnce)
@@ -145,35 +172,12 @@ TEST(WinAppTest, F1InAnyFrameworkDialogShowsTheHelpFailureOnce)
     InitCommonControlsEx(&controls);
     for (const bool nested : {false, true}) {
         SCOPED_TRACE(nested ? "F1 in a dialog over the main window" : "F1 in the main window");
-        TestApp app;
         MessageBoxWatcher watcher;
         TestDialog mainDialog;
         TestDialog inner;
-        // Each dialog presses F1 once it is shown and ends a second later.
-        const auto pressThenEnd = [](TestDialog& self) {
-            RunFromMessageLoop([&self] {
-                PressF1();
-                RunFromMessageLoop([&self] { self.EndDialog(IDOK); }, 1000);
-            });
-        };
-        inner.m_onInit = pressThenEnd;
-        mainDialog.m_onInit = [&](TestDialog& self) {
-            watcher.Watch(self.m_hWnd);
-            if (nested)
-                RunFromMessageLoop([&] {
-                    inner.DoModal();
-                    self.EndDialog(IDOK);
-                });
-            else
-                pressThenEnd(self);
-        };
-        app.m_initInstance = [&] {
-            app.m_pMainWnd = &mainDialog;
-            mainDialog.DoModal();
-            return FALSE;
-        };
-        AfxWinMain(GetModuleHandleW(nullptr));
-        TakeQuitMessage();
+        // A second, for the message box to show and be seen.
+        RunPressingKey(nested, mainDialog, inner, VK_F1, {}, 1000,
+                       [&](TestDialog& self) { watcher.Watch(self.m_hWnd); });
 
         ASSERT_EQ(watcher.m_seen.size(), 1U);
         EXPECT_EQ(watcher.m_seen[0].caption, L"dialog_framework_test");
@@ -204,34 +208,9 @@ TEST(WinAppTest, CtrlCWithoutShiftOrAltIsTheCopyCommandOfTheFrameworkDialogItIsP
         for (const bool nested : {false, true}) {
             SCOPED_TRACE(std::string(row.name) +
                          (nested ? " in a dialog over the main window" : " in the main window"));
-            TestApp app;
             TestDialog mainDialog;
             TestDialog inner;
-            // The dialog the keys are pressed in presses them once it is shown and ends half a
-            // second later: keys are taken before timers.
-            const auto pressThenEnd = [&row](TestDialog& self) {
-                RunFromMessageLoop([&self, &row] {
-                    PressKey(row.key, row.held);
-                    RunFromMessageLoop([&self] { self.EndDialog(IDOK); }, 500);
-                });
-            };
-            inner.m_onInit = pressThenEnd;
-            mainDialog.m_onInit = [&](TestDialog& self) {
-                if (nested)
-                    RunFromMessageLoop([&] {
-                        inner.DoModal();
-                        self.EndDialog(IDOK);
-                    });
-                else
-                    pressThenEnd(self);
-            };
-            app.m_initInstance = [&] {
-                app.m_pMainWnd = &mainDialog;
-                mainDialog.DoModal();
-                return FALSE;
-            };
-            AfxWinMain(GetModuleHandleW(nullptr));
-            TakeQuitMessage();
+            RunPressingKey(nested, mainDialog, inner, row.key, row.held, 500);
 
             EXPECT_EQ((nested ? inner : mainDialog).m_copies, row.copies);
             EXPECT_EQ(mainDialog.m_copies + inner.m_copies, row.copies);
