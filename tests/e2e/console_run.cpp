@@ -55,9 +55,7 @@ ConsoleRun RunConsoleProgram(const std::wstring& arguments, const wchar_t* progr
         return run;
     }
     const std::wstring path = ThisProgramFolder() + L"\\" + program;
-    std::wstring commandLine = L'"' + path + L'"';
-    if (!arguments.empty())
-        commandLine += L' ' + arguments;
+    std::wstring commandLine = CommandLineOf(path, arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -413,7 +413,7 @@ private:
 DWORD RunInConsole(const std::wstring& arguments)
 {
     const std::wstring path = ThisProgramFolder() + L"\\KivoWebLauncherCheck.exe";
-    std::wstring commandLine = L'"' + path + L"\" " + arguments;
+    std::wstring commandLine = CommandLineOf(path, arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};

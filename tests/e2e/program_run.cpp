@@ -36,9 +36,7 @@ ProgramRun::ProgramRun(const std::wstring& arguments, const wchar_t* program,
         return;
     }
     const std::wstring path = ThisProgramFolder() + L"\\" + program;
-    std::wstring commandLine = L'"' + path + L'"';
-    if (!arguments.empty())
-        commandLine += L' ' + arguments;
+    std::wstring commandLine = CommandLineOf(path, arguments);
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;

@@ -61,6 +61,14 @@ BOOL StartProcess(const wchar_t* path, wchar_t* commandLine, BOOL inheritHandles
     }
 }
 
+std::wstring CommandLineOf(const std::wstring& path, const std::wstring& arguments)
+{
+    std::wstring commandLine = L'"' + path + L'"';
+    if (!arguments.empty())
+        commandLine += L' ' + arguments;
+    return commandLine;
+}
+
 IdleProcess::IdleProcess(const std::wstring& fileName) : m_folder(MakeTempFolder())
 {
     if (m_folder.empty()) {

@@ -16,6 +16,9 @@
                                 const wchar_t* folder, STARTUPINFOW& startup,
                                 PROCESS_INFORMATION& started, DWORD creationFlags = 0);
 
+// The command line that starts the program at path, quoted, with these words after its name.
+[[nodiscard]] std::wstring CommandLineOf(const std::wstring& path, const std::wstring& arguments);
+
 // Copies the idle program to a new folder under %TEMP% as fileName and starts it there. Once
 // Started() holds, the process is in the process list under that name. When the owner goes, it
 // ends the process, waits for it, and removes the copy and its folder.
