@@ -11,7 +11,8 @@
 # its made worker is a disk, since over 9p Wine's thousands of small files take minutes to write. It
 # sees the project's folder over 9p and may write only to its build folder. Exits with the
 # command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
-# set) is ended, and that is a failure.
+# set) is ended, and that is a failure; one that has not begun the command after 5 minutes is
+# booted once more.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 way=$1 workers=$2 count=$(nproc)
@@ -78,12 +79,33 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -
       # Without multidevs=remap, files of the folder's different file systems would collide.
       -virtfs "$(share "$PWD" project ,readonly=on)"
       -virtfs "$(share "$PWD/build" build "")")
-if [ -t 0 ]; then
-  timeout --foreground --kill-after=10s "${minutes}m" "${qemu[@]}" || true
-else
-  # The serial console ends its lines with CR LF.
-  timeout --kill-after=10s "${minutes}m" "${qemu[@]}" </dev/null | sed -u "s/\r\$//" || true
-fi
+qemu+=(-pidfile "$job/qemu.pid")
+# A machine that has not begun the job after this long is taken for stuck in its boot, and booted
+# once more: a few times while other runs loaded this machine, the kernel stalled in soft lockups
+# from its first seconds and never went on. Booting takes seconds, a minute at most on slow hosts.
+boot_seconds=300
+for attempt in 1 2; do
+  rm -f "$job/started" "$job/qemu.pid"
+  (
+    for ((waited = 0; waited < boot_seconds; waited += 5)); do
+      [ ! -e "$job/started" ] || exit 0
+      sleep 5
+    done
+    echo "x86-run: the emulated machine has not begun the command after $boot_seconds s:" \
+         "ending it" >&2
+    kill "$(cat "$job/qemu.pid")" 2>/dev/null
+  ) &
+  watchdog=$!
+  if [ -t 0 ]; then
+    timeout --foreground --kill-after=10s "${minutes}m" "${qemu[@]}" || true
+  else
+    # The serial console ends its lines with CR LF.
+    timeout --kill-after=10s "${minutes}m" "${qemu[@]}" </dev/null | sed -u "s/\r\$//" || true
+  fi
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  [ ! -e "$job/started" ] || break
+done
 if [ ! -s "$job/status" ]; then
   echo "x86-run: the emulated machine ended without the command's status (ended after" \
        "$minutes minutes, or it crashed): failed" >&2
