@@ -108,7 +108,7 @@ for attempt in 1 2; do
 done
 if [ ! -s "$job/status" ]; then
   echo "x86-run: the emulated machine ended without the command's status (ended after" \
-       "$minutes minutes, or it crashed): failed" >&2
+       "$minutes minutes, twice not booted, or it crashed): failed" >&2
   exit 1
 fi
 exit "$(cat "$job/status")"
