@@ -51,7 +51,12 @@ bool CopyFromDialog(HWND dialog)
     if (!ComeToFront(dialog))
         return false;
     PressKey('C', {VK_CONTROL});
-    return WaitUntil([&] { return GetClipboardOwner() == dialog; });
+    // The dialog owns the clipboard from EmptyClipboard on, while it still holds it open and puts
+    // its text there; the copy is done once no window holds it open any more. The clipboard's
+    // sequence number moves before the close, so it cannot tell.
+    return WaitUntil([&] {
+        return GetClipboardOwner() == dialog && GetOpenClipboardWindow() == nullptr;
+    });
 }
 
 bool PutOnClipboard(const std::wstring& text)

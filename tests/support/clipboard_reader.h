@@ -16,8 +16,9 @@ struct ClipboardContents {
 };
 [[nodiscard]] ClipboardContents ReadClipboard();
 
-// Presses Ctrl+C with the dialog in front and waits until the dialog owns the clipboard (its
-// owner is the window that emptied it); false when it does not within 10 s.
+// Presses Ctrl+C with the dialog in front and waits until the copy is done: the dialog owns the
+// clipboard (its owner is the window that emptied it) and has closed it again; false when that
+// does not come within 10 s.
 [[nodiscard]] bool CopyFromDialog(HWND dialog);
 
 // Puts the text on the clipboard as Unicode text, from a window of the caller's own that is gone
