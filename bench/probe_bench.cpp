@@ -191,11 +191,17 @@ int main()
     Print(figures, "  %-40s %10.1f %10s\n", "CoInitializeEx, once",
           std::chrono::duration<double, std::micro>(Clock::now() - enter).count(), "-");
     PrintProbeCost("GetFirewallProfile + IsAppAuthorized...", AskFirewall);
-    PrintProbeCost("AreLauncherFilesPresent", AreLauncherFilesPresent);
+    PrintProbeCost("AreLauncherFilesPresent", [] {
+        LauncherFilesLookup lookup;
+        return AreLauncherFilesPresent(lookup);
+    });
     PrintProbeCost("IsProcessRunning(KivoWebLauncher.exe)", [] {
         return IsProcessRunning(L"KivoWebLauncher.exe") == ProcessAnswer::Running;
     });
-    PrintProbeCost("IsCompanionInstalled", IsCompanionInstalled);
+    PrintProbeCost("IsCompanionInstalled", [] {
+        CompanionLookup lookup;
+        return IsCompanionInstalled(lookup);
+    });
     const int status = PrintProcessProbeScaling();
     static_cast<void>(std::fflush(figures));
     return status;

@@ -17,14 +17,16 @@ const RowTexts rowTexts[kRowCount] = {
     {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
 
+const wchar_t kLauncherProcessName[] = L"KivoWebLauncher.exe";
+
 bool Passed(const CheckReport& report, StatusRow row)
 {
     return report.sentences[row] == rowTexts[row].passed;
 }
 
-namespace {
+const wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못했습니다.";
 
-constexpr wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못했습니다.";
+namespace {
 
 // Whether memory ran out, since the sequence began, while a probe built its texts (a path, the
 // registry key). Such a text came out empty, so the probe's answer cannot be trusted: the sequence
@@ -59,6 +61,16 @@ public:
         return Record(row, passed, passed ? rowTexts[row].passed : rowTexts[row].failed);
     }
 
+    // As Answer, keeping what the check found beside the sentence.
+    template <typename Found>
+    [[nodiscard]] bool Answer(StatusRow row, bool passed, Found& kept, const Found& found)
+    {
+        if (!Answer(row, passed))
+            return false;
+        kept = found;
+        return true;
+    }
+
     [[nodiscard]] bool CheckFirewall()
     {
         // The apartment stays entered for the rest of the run. A failure to enter it shows as a
@@ -68,10 +80,12 @@ public:
         if (FAILED(GetFirewallProfile(profile.ReleaseAndGetAddressOf(), m_report.firewallLine)))
             return Record(FirewallRow, false, kNoFirewallInformation);
         BOOL authorized = 0;
+        const CStringT launcher = GetLauncherExePath();
         // Its result is not looked at: the flag alone decides.
-        IsAppAuthorizedInFirewall(profile.Get(), GetLauncherExePath(), &authorized,
-                                  m_report.firewallLine);
-        return Answer(FirewallRow, authorized == 1);
+        IsAppAuthorizedInFirewall(profile.Get(), launcher, &authorized, m_report.firewallLine);
+        KeptText asked;
+        asked.Assign(launcher, launcher.GetLength());
+        return Answer(FirewallRow, authorized == 1, m_report.launcherPath, asked);
     } // the profile is released here, after the authorisation step
 
 private:
@@ -95,16 +109,20 @@ private:
 ChecksEnd RunChecks(CheckReport& report, AnswerDisplay* display)
 {
     Sequence sequence(report, display);
+    LauncherFilesLookup files;
+    CompanionLookup companion;
     // In this order: the process probe may end the program, after rows 0 to 2 and before row 4.
     // Each step runs only while memory has held for the ones before.
     if (!sequence.Answer(StartupRow, IsStartupShortcutPresent()) || !sequence.CheckFirewall() ||
-        !sequence.Answer(LauncherFilesRow, AreLauncherFilesPresent()))
+        !sequence.Answer(LauncherFilesRow, AreLauncherFilesPresent(files), report.launcherFiles,
+                         files))
         return ChecksEnd::OutOfMemory;
-    const ProcessAnswer process = IsProcessRunning(L"KivoWebLauncher.exe");
+    const ProcessAnswer process = IsProcessRunning(kLauncherProcessName);
     if (process == ProcessAnswer::ListUnreadable)
         return ChecksEnd::ProcessListUnreadable;
     if (!sequence.Answer(LauncherProcessRow, process == ProcessAnswer::Running) ||
-        !sequence.Answer(CompanionRow, IsCompanionInstalled()))
+        !sequence.Answer(CompanionRow, IsCompanionInstalled(companion), report.companion,
+                         companion))
         return ChecksEnd::OutOfMemory;
     return ChecksEnd::Answered;
 }

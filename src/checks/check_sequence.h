@@ -4,6 +4,8 @@
 #pragma once
 
 #include "checks/firewall.h"
+#include "checks/kept_text.h"
+#include "checks/presence.h"
 
 #include <windows.h>
 
@@ -24,6 +26,13 @@ struct RowTexts {
 // Indexed by StatusRow.
 extern const RowTexts rowTexts[kRowCount];
 
+// The firewall row's sentence where no profile was obtained, and so nothing asked about the
+// launcher.
+extern const wchar_t kNoFirewallInformation[];
+
+// The process the process row looks for.
+extern const wchar_t kLauncherProcessName[];
+
 // What one run of the checks found.
 struct CheckReport {
     explicit CheckReport(bool lineToStandardOutput) : firewallLine(lineToStandardOutput) {}
@@ -34,6 +43,11 @@ struct CheckReport {
     // Each row's sentence, or null for a row the sequence never answered.
     const wchar_t* sentences[kRowCount] = {};
     DiagnosticLine firewallLine;
+    // What the checks looked at, kept where their rows' sentences are; the start-up and process
+    // rows always look at the same thing (kStartupShortcutPath, kLauncherProcessName).
+    KeptText launcherPath; // asked of the firewall
+    LauncherFilesLookup launcherFiles;
+    CompanionLookup companion;
 };
 
 // A row passed when the sentence it was left with is its passing one.

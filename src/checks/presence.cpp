@@ -20,9 +20,6 @@ const wchar_t* const kLauncherFileFormats[] = {
     L"%s\\Tolvek\\KivoWebLauncher\\PacketRelay.dll",
 };
 
-const wchar_t kStartupShortcutPath[] =
-    L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
-
 // Asked once per run; empty when the platform cannot give the folder.
 const CStringT& ProgramFilesFolder()
 {
@@ -49,12 +46,14 @@ CStringT LauncherPath(const wchar_t* format)
 
 } // namespace
 
+const wchar_t kStartupShortcutPath[] =
+    L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
+
 bool PathExists(const CStringT& path)
 {
     // The path may come from outside (a registry value), so it must never act as a search
-    // pattern. Besides '*' and '?', Windows' file systems take '<', '>' and '"' as wildcards too;
-    // none of the five can be part of a real name.
-    if (wcspbrk(path, L"*?<>\"") != nullptr)
+    // pattern.
+    if (wcspbrk(path, kWildcards) != nullptr)
         return false;
     // An empty path names nothing: no folder, a missing registry value, or a text memory ran out
     // for. The platform is not asked.
@@ -74,36 +73,44 @@ bool IsStartupShortcutPresent()
     return PathExists(kStartupShortcutPath);
 }
 
-bool AreLauncherFilesPresent()
+bool AreLauncherFilesPresent(LauncherFilesLookup& lookup)
 {
     for (const wchar_t* format : kLauncherFileFormats) {
-        if (!PathExists(LauncherPath(format)))
+        const CStringT path = LauncherPath(format);
+        lookup.path.Assign(path, path.GetLength());
+        if (!PathExists(path))
             return false;
     }
+    // The last file's folder is the install folder.
+    const wchar_t* file = wcsrchr(lookup.path.Text(), L'\\');
+    lookup.path.Assign(lookup.path.Text(), static_cast<int>(file - lookup.path.Text()));
+    lookup.allFound = true;
     return true;
 }
 
-CStringT ReadCompanionInstallDirectory()
+CStringT ReadCompanionInstallDirectory(CompanionLookup& lookup)
 {
     const CStringT subKey =
         CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
     UniqueRegKey key;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
-    if (opened != ERROR_SUCCESS)
+    lookup.keyOpened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
+    if (lookup.keyOpened != ERROR_SUCCESS)
         return CStringT();
 
     wchar_t value[512] = {};
     DWORD size = sizeof(value);
-    const LSTATUS read = RegQueryValueExW(key.get(), L"InstallDirectory", nullptr, nullptr,
-                                          reinterpret_cast<BYTE*>(value), &size);
+    lookup.valueRead = RegQueryValueExW(key.get(), L"InstallDirectory", nullptr, nullptr,
+                                        reinterpret_cast<BYTE*>(value), &size);
     // After a failed read the buffer's contents are undefined, so they are not looked at.
-    if (read != ERROR_SUCCESS)
+    if (lookup.valueRead != ERROR_SUCCESS)
         return CStringT();
     // A value that fills the buffer has no terminating zero of its own.
-    return CStringT(value, static_cast<int>(wcsnlen(value, std::size(value))));
+    const auto length = static_cast<int>(wcsnlen(value, std::size(value)));
+    lookup.directory.Assign(value, length);
+    return CStringT(value, length);
 }
 
-bool IsCompanionInstalled()
+bool IsCompanionInstalled(CompanionLookup& lookup)
 {
-    return PathExists(ReadCompanionInstallDirectory());
+    return PathExists(ReadCompanionInstallDirectory(lookup));
 }

@@ -1,5 +1,6 @@
 #include "console/report_json.h"
 
+#include "checks/evidence.h"
 #include "checks/versions.h"
 
 #include <cstdarg>
@@ -12,8 +13,9 @@ namespace {
 constexpr const wchar_t* kRowKeys[] = {L"startup", L"firewall", L"files", L"process", L"companion"};
 static_assert(std::size(kRowKeys) == kRowCount);
 
-// The text as a JSON string, quotes included, in ASCII only. Built in pieces through a buffer, so
-// that a long text takes a few allocations rather than one a character.
+// The text as a JSON string, quotes included, in ASCII only; a lone surrogate, which no UTF-8 or
+// JSON reader takes, as U+FFFD, as the UTF-8 output writes it. Built in pieces through a buffer,
+// so that a long text takes a few allocations rather than one a character.
 void AppendString(CStringT& json, const wchar_t* text)
 {
     wchar_t piece[256];
@@ -26,7 +28,11 @@ void AppendString(CStringT& json, const wchar_t* text)
     for (const wchar_t* at = text; *at; ++at) {
         if (used > static_cast<int>(std::size(piece)) - 7) // room for one \uXXXX and the quote
             flush();
-        const wchar_t unit = *at;
+        wchar_t unit = *at;
+        const bool paired = IS_HIGH_SURROGATE(unit) ? IS_LOW_SURROGATE(at[1])
+                            : IS_LOW_SURROGATE(unit) && at > text && IS_HIGH_SURROGATE(at[-1]);
+        if ((IS_HIGH_SURROGATE(unit) || IS_LOW_SURROGATE(unit)) && !paired)
+            unit = 0xFFFD;
         if (unit == L'"' || unit == L'\\') {
             piece[used++] = L'\\';
             piece[used++] = unit;
@@ -40,6 +46,15 @@ void AppendString(CStringT& json, const wchar_t* text)
     flush();
 }
 
+// A text the checks kept, or null where it is empty.
+void AppendStringOrNull(CStringT& json, const KeptText& text)
+{
+    if (text.IsEmpty())
+        json += L"null";
+    else
+        AppendString(json, text.Text());
+}
+
 void AppendFormatted(CStringT& json, const wchar_t* format, ...)
 {
     va_list args;
@@ -48,6 +63,82 @@ void AppendFormatted(CStringT& json, const wchar_t* format, ...)
     formatted.FormatV(format, args);
     va_end(args);
     json += formatted;
+}
+
+// Indexed by CompanionCase.
+constexpr const wchar_t* kCompanionCases[] = {
+    L"key_absent",          L"key_access_denied", L"key_not_opened",    L"value_absent",
+    L"value_access_denied", L"value_too_large",   L"value_not_read",    L"value_empty",
+    L"text_too_long",       L"text_has_wildcard", L"directory_found",   L"directory_not_found",
+};
+static_assert(std::size(kCompanionCases) == static_cast<int>(CompanionCase::DirectoryNotFound) + 1);
+
+// Indexed by RegistryView.
+constexpr const wchar_t* kRegistryViews[] = {L"32-bit", L"64-bit", L"only"};
+
+void AppendCompanion(CStringT& json, const CompanionLookup& companion, bool found,
+                     const WindowsVersion& windows)
+{
+    const CompanionCase kind = CompanionCaseOf(companion, found);
+    json += L",\"registry_key\":";
+    AppendString(json, kCompanionKeyName);
+    AppendFormatted(json, L",\"registry_view\":\"%ls\",\"case\":\"%ls\",\"registry_error\":",
+                    kRegistryViews[static_cast<int>(ProgramRegistryView(windows))],
+                    kCompanionCases[static_cast<int>(kind)]);
+    if (const LSTATUS failure = CompanionFailure(companion); failure != ERROR_SUCCESS)
+        AppendFormatted(json, L"%ld", static_cast<long>(failure));
+    else
+        json += L"null";
+    json += L",\"install_directory\":";
+    const bool read = companion.keyOpened == ERROR_SUCCESS && companion.valueRead == ERROR_SUCCESS;
+    if (read)
+        AppendString(json, companion.directory.Text());
+    else
+        json += L"null";
+    const bool searched = kind == CompanionCase::DirectoryFound ||
+                          kind == CompanionCase::DirectoryNotFound;
+    json += L",\"relative\":";
+    json += !searched ? L"null"
+            : IsRelativePath(companion.directory.Text()) ? L"true"
+                                                         : L"false";
+}
+
+// What the row's check looked at, as the row's fields after "ticked".
+void AppendEvidence(CStringT& json, const CheckReport& report, StatusRow row,
+                    const WindowsVersion& windows)
+{
+    switch (row) {
+    case StartupRow:
+        json += L",\"shortcut_path\":";
+        AppendString(json, kStartupShortcutPath);
+        break;
+    case FirewallRow:
+        // Null where it was not asked: no profile, or no Program Files folder to form it from.
+        json += L",\"launcher_path\":";
+        AppendStringOrNull(json, report.launcherPath);
+        break;
+    case LauncherFilesRow: {
+        const LauncherFilesLookup& files = report.launcherFiles;
+        json += L",\"install_folder\":";
+        if (files.allFound)
+            AppendString(json, files.path.Text());
+        else
+            json += L"null";
+        json += L",\"missing_file\":";
+        if (files.allFound)
+            json += L"null";
+        else
+            AppendStringOrNull(json, files.path);
+        break;
+    }
+    case LauncherProcessRow:
+        json += L",\"process_name\":";
+        AppendString(json, kLauncherProcessName);
+        break;
+    case CompanionRow:
+        AppendCompanion(json, report.companion, Passed(report, row), windows);
+        break;
+    }
 }
 
 } // namespace
@@ -80,7 +171,9 @@ CStringT ReportJson(const CheckReport& report, const wchar_t* program)
         AppendString(json, rowTexts[row].label);
         json += L",\"sentence\":";
         AppendString(json, report.sentences[row]);
-        json += ticked ? L",\"ticked\":true}" : L",\"ticked\":false}";
+        json += ticked ? L",\"ticked\":true" : L",\"ticked\":false";
+        AppendEvidence(json, report, static_cast<StatusRow>(row), windows);
+        json += L"}";
     }
     json += L"],\"firewall_line\":";
     if (const wchar_t* line = report.firewallLine.Text())

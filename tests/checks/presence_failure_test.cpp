@@ -21,11 +21,15 @@ TEST(ProgramFilesFailureTest, LauncherCountsAsNotInstalled)
     // Only this test forms launcher paths, so the run's one folder query is the failing one.
     StartFailingFolderQueries();
     const CStringT exePath = GetLauncherExePath();
-    const bool present = AreLauncherFilesPresent();
+    LauncherFilesLookup lookup;
+    const bool present = AreLauncherFilesPresent(lookup);
     const FailedFolderQueries queries = StopFailingFolderQueries();
 
     EXPECT_TRUE(exePath.IsEmpty()) << testing::PrintToString(std::wstring(exePath));
     EXPECT_FALSE(present);
+    // The search stopped at the first path, which is as empty as every other.
+    EXPECT_FALSE(lookup.allFound);
+    EXPECT_TRUE(lookup.path.IsEmpty()) << testing::PrintToString(std::wstring(lookup.path.Text()));
     EXPECT_EQ(queries.calls, 1) << "one query serves every launcher path";
     EXPECT_EQ(queries.owner, nullptr);
     EXPECT_EQ(queries.csidl, CSIDL_PROGRAM_FILES);
@@ -39,15 +43,20 @@ TEST(CompanionReadFailureTest, BufferLeftByAFailedReadIsNotTaken)
     const std::wstring stored = folder.path() + L'\0';
     key.WriteInstallDirectory(REG_SZ, stored.data(),
                               static_cast<DWORD>(stored.size() * sizeof(wchar_t)));
-    ASSERT_TRUE(IsCompanionInstalled());
+    CompanionLookup before;
+    ASSERT_TRUE(IsCompanionInstalled(before));
 
     FailValueReadsLeaving(folder.path().c_str());
-    const CStringT read = ReadCompanionInstallDirectory();
-    const bool installed = IsCompanionInstalled();
+    CompanionLookup lookup;
+    const CStringT read = ReadCompanionInstallDirectory(lookup);
+    const bool installed = IsCompanionInstalled(lookup);
     FailValueReadsLeaving(nullptr);
 
     EXPECT_TRUE(read.IsEmpty()) << testing::PrintToString(std::wstring(read));
     EXPECT_FALSE(installed);
+    // Nothing of what the failed read left is kept either.
+    EXPECT_NE(lookup.valueRead, ERROR_SUCCESS);
+    EXPECT_TRUE(lookup.directory.IsEmpty());
 }
 
 } // namespace

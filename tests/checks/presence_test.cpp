@@ -2,6 +2,8 @@
 // makes and removes.
 #include "checks/presence.h"
 
+#include "checks/evidence.h"
+
 #include "support/prefix_fixtures.h"
 #include "support/test_paths.h"
 
@@ -12,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,19 +70,45 @@ TEST(PathExistsTest, RefusesPathsOfMaxPathUnitsOrMore)
     }
 }
 
+std::wstring TextOf(const KeptText& text)
+{
+    return {text.Text(), static_cast<size_t>(text.Length())};
+}
+
 TEST(LauncherFilesTest, AllSixPresentWithoutKivoverify)
 {
     const LauncherInstalled launcher;
-    EXPECT_TRUE(AreLauncherFilesPresent());
+    LauncherFilesLookup lookup;
+    EXPECT_TRUE(AreLauncherFilesPresent(lookup));
+    EXPECT_TRUE(lookup.allFound);
+    EXPECT_EQ(TextOf(lookup.path), launcher.installFolder());
 }
 
-TEST(LauncherFilesTest, AnyOneMissingGivesNo)
+// The search stops at the first file missing, and names it: where two are missing, the one looked
+// for first.
+TEST(LauncherFilesTest, AnyMissingGivesNoAndNamesTheFirst)
 {
-    for (const wchar_t* name : kLauncherFiles) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+    const struct {
+        std::vector<const wchar_t*> missing;
+        const wchar_t* named;
+    } rows[] = {
+        {{L"KivoWebLauncher.exe"}, L"KivoWebLauncher.exe"},
+        {{L"tolvekcert.pfx"}, L"tolvekcert.pfx"},
+        {{L"ContentMap.config"}, L"ContentMap.config"},
+        {{L"JsonBridge.dll"}, L"JsonBridge.dll"},
+        {{L"SocketChannel.dll"}, L"SocketChannel.dll"},
+        {{L"PacketRelay.dll"}, L"PacketRelay.dll"},
+        {{L"PacketRelay.dll", L"tolvekcert.pfx"}, L"tolvekcert.pfx"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.named)));
         const LauncherInstalled launcher;
-        ASSERT_TRUE(DeleteFileW((launcher.installFolder() + L"\\" + name).c_str()));
-        EXPECT_FALSE(AreLauncherFilesPresent());
+        for (const wchar_t* name : row.missing)
+            ASSERT_TRUE(DeleteFileW((launcher.installFolder() + L"\\" + name).c_str()));
+        LauncherFilesLookup lookup;
+        EXPECT_FALSE(AreLauncherFilesPresent(lookup));
+        EXPECT_FALSE(lookup.allFound);
+        EXPECT_EQ(TextOf(lookup.path), launcher.installFolder() + L"\\" + row.named);
     }
 }
 
@@ -89,7 +118,8 @@ TEST(LauncherFilesTest, FolderNamedLikeAFileCounts)
     const std::wstring path = launcher.installFolder() + L"\\ContentMap.config";
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     const ScopedFolder folder{path};
-    EXPECT_TRUE(AreLauncherFilesPresent());
+    LauncherFilesLookup lookup;
+    EXPECT_TRUE(AreLauncherFilesPresent(lookup));
 }
 
 TEST(LauncherFilesTest, ExePathIsInTheProgramFilesFolder)
@@ -150,14 +180,18 @@ TEST_F(CompanionTest, MissingKeyOrValueGivesNo)
 {
     {
         SCOPED_TRACE("no key");
-        EXPECT_TRUE(ReadCompanionInstallDirectory().IsEmpty());
-        EXPECT_FALSE(IsCompanionInstalled());
+        CompanionLookup lookup;
+        EXPECT_TRUE(ReadCompanionInstallDirectory(lookup).IsEmpty());
+        EXPECT_FALSE(IsCompanionInstalled(lookup));
+        EXPECT_EQ(CompanionCaseOf(lookup, false), CompanionCase::KeyAbsent);
     }
     {
         SCOPED_TRACE("key without the value");
         m_key.Create();
-        EXPECT_TRUE(ReadCompanionInstallDirectory().IsEmpty());
-        EXPECT_FALSE(IsCompanionInstalled());
+        CompanionLookup lookup;
+        EXPECT_TRUE(ReadCompanionInstallDirectory(lookup).IsEmpty());
+        EXPECT_FALSE(IsCompanionInstalled(lookup));
+        EXPECT_EQ(CompanionCaseOf(lookup, false), CompanionCase::ValueAbsent);
     }
 }
 
@@ -178,29 +212,42 @@ TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
         std::wstring stored;
         std::wstring read;
         bool installed;
+        CompanionCase found;
     } rows[] = {
-        {"file", REG_SZ, Sz(scratch.file.path()), scratch.file.path(), true},
-        {"folder", REG_SZ, Sz(folder), folder, true},
-        {"folder with a trailing backslash", REG_SZ, Sz(folder + L"\\"), folder + L"\\", false},
-        {"empty", REG_SZ, Sz(L""), L"", false},
-        {"1024 bytes without a terminating zero", REG_SZ, full, full, false},
+        {"file", REG_SZ, Sz(scratch.file.path()), scratch.file.path(), true,
+         CompanionCase::DirectoryFound},
+        {"folder", REG_SZ, Sz(folder), folder, true, CompanionCase::DirectoryFound},
+        {"folder with a trailing backslash", REG_SZ, Sz(folder + L"\\"), folder + L"\\", false,
+         CompanionCase::DirectoryNotFound},
+        {"empty", REG_SZ, Sz(L""), L"", false, CompanionCase::ValueEmpty},
+        {"1024 bytes without a terminating zero", REG_SZ, full, full, false,
+         CompanionCase::TextTooLong},
         // The read fails. Wine leaves the buffer untouched, so what Windows may leave in it is
         // presence_failure_test's case.
-        {"larger than the buffer", REG_SZ, Sz(folder) + std::wstring(600, L'A'), L"", false},
-        {"text, its zero, then more", REG_SZ, Sz(folder) + L"more", folder, true},
-        {"REG_DWORD", REG_DWORD, L"Kv", L"Kv", true},
-        {"REG_BINARY", REG_BINARY, Sz(folder), folder, true},
+        {"larger than the buffer", REG_SZ, Sz(folder) + std::wstring(600, L'A'), L"", false,
+         CompanionCase::ValueTooLarge},
+        {"text, its zero, then more", REG_SZ, Sz(folder) + L"more", folder, true,
+         CompanionCase::DirectoryFound},
+        {"REG_DWORD", REG_DWORD, L"Kv", L"Kv", true, CompanionCase::DirectoryFound},
+        {"REG_BINARY", REG_BINARY, Sz(folder), folder, true, CompanionCase::DirectoryFound},
         {"REG_EXPAND_SZ where only the expansion exists", REG_EXPAND_SZ,
-         Sz(base + L"\\%KIVO_EXPANDS_TO_FOLDER%"), base + L"\\%KIVO_EXPANDS_TO_FOLDER%", false},
+         Sz(base + L"\\%KIVO_EXPANDS_TO_FOLDER%"), base + L"\\%KIVO_EXPANDS_TO_FOLDER%", false,
+         CompanionCase::DirectoryNotFound},
         {"REG_EXPAND_SZ where only the literal name exists", REG_EXPAND_SZ, Sz(literal.path()),
-         literal.path(), true},
+         literal.path(), true, CompanionCase::DirectoryFound},
+        {"a wildcard that would match", REG_SZ, Sz(base + L"\\fold*"), base + L"\\fold*", false,
+         CompanionCase::TextHasWildcard},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         m_key.WriteInstallDirectory(row.type, row.stored.data(),
                                     static_cast<DWORD>(row.stored.size() * sizeof(wchar_t)));
-        EXPECT_EQ(std::wstring(ReadCompanionInstallDirectory()), row.read);
-        EXPECT_EQ(IsCompanionInstalled(), row.installed);
+        CompanionLookup lookup;
+        EXPECT_EQ(std::wstring(ReadCompanionInstallDirectory(lookup)), row.read);
+        const bool installed = IsCompanionInstalled(lookup);
+        EXPECT_EQ(installed, row.installed);
+        EXPECT_EQ(TextOf(lookup.directory), row.read);
+        EXPECT_EQ(CompanionCaseOf(lookup, installed), row.found);
     }
 }
 
