@@ -4,7 +4,8 @@
 # server. start_workers TREE PREFIX... starts the X servers and writes the file of resources CTest
 # hands out; with the calling shell end the X servers and, first, every Wine server of the
 # workers' prefixes named, whose services would keep a display. run_workers ARGS... lists the
-# cases and runs CTest across the workers. WORKERS is their number.
+# cases, runs CTest across the workers and checks the console program's JSON that the cases kept
+# against its schema. WORKERS is their number.
 . scripts/lib/xserver.sh
 
 start_workers() {
@@ -40,9 +41,16 @@ run_workers() {
   local start=$SECONDS
   list_cases
   echo "workers: every program's cases listed in $((SECONDS - start)) s"
+  # Each case that runs the console program with --json keeps what it printed here
+  # (tests/e2e/console_run.cpp), for a validator that only the Unix side has.
+  local outputs=$WORKERS_TREE/json-outputs status=0
+  rm -rf "$outputs"
+  mkdir -p "$outputs"
   # CTest's own option names the file of resources.
-  ctest -j "$WORKERS" \
-    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
+  KIVO_JSON_OUTPUTS="Z:$PWD/$outputs" ctest -j "$WORKERS" \
+    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@" || status=$?
+  scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json "$outputs" || status=1
+  return "$status"
 }
 
 # Every program's cases listed at once: CTest would list them one after another as it reads the

@@ -6,6 +6,12 @@
 #include "support/test_handles.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
+#include "support/window_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -43,6 +49,32 @@ private:
     UniqueFileHandle m_handle;
 };
 
+// Where the suite asks for them (KIVO_JSON_OUTPUTS names a folder), the JSON outputs are kept for
+// the schema check that follows the suite, each in a file named by its case and the run.
+void KeepJsonOutput(const std::string& json)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KIVO_JSON_OUTPUTS", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    static std::atomic<int> kept{0};
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = (test ? std::string(test->test_suite_name()) + '.' + test->name()
+                                   : std::string("outside-a-case")) +
+                             '.' + std::to_string(GetCurrentProcessId()) + '.' +
+                             std::to_string(++kept) + ".json";
+    std::wstring fileName(name.begin(), name.end());
+    // A case with a parameter has a / in its name.
+    std::replace(fileName.begin(), fileName.end(), L'/', L'-');
+    const std::wstring path = std::wstring(folder) + L'\\' + fileName;
+    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    EXPECT_TRUE(file && WriteFile(file.get(), json.data(), static_cast<DWORD>(json.size()),
+                                  &written, nullptr))
+        << "cannot keep the JSON output in " << Utf8(path) << ", error " << GetLastError();
+}
+
 } // namespace
 
 ConsoleRun RunConsoleProgram(const std::wstring& arguments, const wchar_t* program)
@@ -78,5 +110,7 @@ ConsoleRun RunConsoleProgram(const std::wstring& arguments, const wchar_t* progr
     run.ended = true;
     run.output = output.Read();
     run.errors = errors.Read();
+    if (arguments.find(L"--json") != std::wstring::npos && !run.output.empty())
+        KeepJsonOutput(run.output);
     return run;
 }

@@ -1,9 +1,8 @@
-// The console program as a script reads it: across the table of machine states its rows are the
-// dialog's, run for run, as JSON read by a real parser and as the text the dialog copies, and its
-// exit status says whether every row passed; its usage, and a wrong argument. Its streams are
-// files, as in a script's redirect, or a console of the test's own.
-#include "app/version.h"
-#include "e2e/console_run.h"
+// The console program as a script reads it: the Windows version it names, its usage, and a wrong
+// argument, its Hangul in a console of any code page, and odd companion values answered as the
+// dialog answers them. Its streams are files, as in a script's redirect, or a console of the
+// test's own. Across the table of machine states it is machine_table_test.cpp's.
+#include "e2e/console_expect.h"
 #include "e2e/machines.h"
 #include "support/prefix_fixtures.h"
 #include "support/processes.h"
@@ -26,264 +25,35 @@
 
 namespace {
 
-// The keys in the order the program writes them, which is the order PowerShell's ConvertFrom-Json
-// shows them in.
-using Json = nlohmann::ordered_json;
-
 constexpr UINT kTicked = 0x2000;
-constexpr char kProgram[] = "KivoWebLauncherCheck";
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 const char* const kRowKeys[] = {"startup", "firewall", "files", "process", "companion"};
-
-// Times as a FILETIME counts them, in 100-ns ticks.
-using Ticks = long long;
-constexpr Ticks kTicksPerSecond = 10'000'000;
-constexpr Ticks kTicksPerMinute = 60 * kTicksPerSecond;
-
-Ticks TicksOf(const FILETIME& time)
-{
-    return static_cast<Ticks>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
-}
-
-FILETIME FileTimeOf(Ticks ticks)
-{
-    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-// How far the test's own zone is ahead of UTC at that moment, asked of the zone's rules rather than
-// of the call the program makes.
-int OwnOffsetMinutes(Ticks utc)
-{
-    const FILETIME utcTime = FileTimeOf(utc);
-    SYSTEMTIME universal = {};
-    SYSTEMTIME local = {};
-    FileTimeToSystemTime(&utcTime, &universal);
-    SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
-    FILETIME localTime = {};
-    SystemTimeToFileTime(&local, &localTime);
-    return static_cast<int>((TicksOf(localTime) - utc) / kTicksPerMinute);
-}
-
-// The date and time of a text, "yyyy-mm-dd" and "hh:mm:ss", as ticks; none when they name no time.
-std::optional<Ticks> ParseTime(const std::string& date, const std::string& time)
-{
-    SYSTEMTIME parts = {};
-    int fields[6] = {};
-    if (std::sscanf(date.c_str(), "%4d-%2d-%2d", &fields[0], &fields[1], &fields[2]) != 3 ||
-        std::sscanf(time.c_str(), "%2d:%2d:%2d", &fields[3], &fields[4], &fields[5]) != 3)
-        return std::nullopt;
-    WORD* const targets[] = {&parts.wYear, &parts.wMonth,  &parts.wDay,
-                             &parts.wHour, &parts.wMinute, &parts.wSecond};
-    for (int field = 0; field < 6; ++field)
-        *targets[field] = static_cast<WORD>(fields[field]);
-    FILETIME ticks = {};
-    if (SystemTimeToFileTime(&parts, &ticks) == FALSE)
-        return std::nullopt;
-    return TicksOf(ticks);
-}
-
-// One run of the console program with its span: the time its checks took, truncated to the second
-// as the program gives it, lies within.
-struct TimedRun {
-    ConsoleRun run;
-    Ticks from;
-    Ticks to;
-};
-
-Ticks Now()
-{
-    FILETIME now = {};
-    GetSystemTimeAsFileTime(&now);
-    return TicksOf(now);
-}
-
-TimedRun RunTimed(const std::wstring& arguments)
-{
-    TimedRun timed;
-    timed.from = Now() / kTicksPerSecond * kTicksPerSecond;
-    timed.run = RunConsoleProgram(arguments);
-    timed.to = Now();
-    return timed;
-}
-
-// The local time the text gives (date, time) lies within the run's span.
-void ExpectLocalTimeInRun(const std::string& date, const std::string& time, const TimedRun& timed)
-{
-    const std::optional<Ticks> local = ParseTime(date, time);
-    ASSERT_TRUE(local) << date << ' ' << time << " is not a time";
-    const int offset = OwnOffsetMinutes(timed.from);
-    const Ticks utc = *local - offset * kTicksPerMinute;
-    EXPECT_TRUE(utc >= timed.from && utc <= timed.to)
-        << date << ' ' << time << " is not the local time of the run, offset " << offset
-        << " minutes";
-}
-
-// "2027-01-02T20:30:00+09:00": the checks' local time with its zone's offset.
-void ExpectCheckedAt(const Json& checkedAt, const TimedRun& timed)
-{
-    ASSERT_TRUE(checkedAt.is_string()) << checkedAt;
-    const std::string text = checkedAt.get<std::string>();
-    static const std::regex form(R"((\d{4}-\d{2}-\d{2})T(\d{2}:\d{2}:\d{2})([+-])(\d{2}):(\d{2}))");
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(text, parts, form)) << text;
-    const int offset =
-        (parts[3] == "-" ? -1 : 1) * (std::stoi(parts[4].str()) * 60 + std::stoi(parts[5].str()));
-    const std::optional<Ticks> local = ParseTime(parts[1].str(), parts[2].str());
-    ASSERT_TRUE(local) << text << " is not a time";
-    const Ticks utc = *local - offset * kTicksPerMinute;
-    EXPECT_TRUE(utc >= timed.from && utc <= timed.to) << text << " is not the time of the run";
-    EXPECT_EQ(offset, OwnOffsetMinutes(utc)) << text;
-}
-
-std::vector<std::string> Keys(const Json& object)
-{
-    std::vector<std::string> keys;
-    if (object.is_object()) {
-        for (const auto& item : object.items())
-            keys.push_back(item.key());
-    }
-    return keys;
-}
 
 bool IsTicked(const ListRow& row)
 {
     return row.checkState == kTicked;
 }
 
-// The dialog's line without its line end: the text mode of its standard output writes CR LF.
-std::string LineOf(const ReadRun& dialog)
+// What the dialog showed, as the console program's JSON must give it: the fields every row has,
+// and the dialog's line without the CR LF that the text mode of its standard output writes.
+ConsoleExpectations AsTheDialogShowed(const ReadRun& dialog)
 {
-    const size_t end = dialog.output.size() - std::min<size_t>(dialog.output.size(), 2);
-    EXPECT_EQ(dialog.output.substr(end), "\r\n") << dialog.output;
-    return dialog.output.substr(0, end);
-}
-
-// The run ended as its rows say, with nothing on standard error.
-void ExpectRowsStatus(const ConsoleRun& run, const ReadRun& dialog)
-{
-    ASSERT_TRUE(run.ended) << run.failure;
-    const bool allTicked = std::all_of(dialog.rows.begin(), dialog.rows.end(), IsTicked);
-    EXPECT_EQ(run.status, allTicked ? 0u : 2u);
-    EXPECT_EQ(run.errors, "");
-}
-
-// One JSON object in ASCII alone, with exactly its fields, holding what the dialog showed.
-void ExpectJson(const TimedRun& timed, const ReadRun& dialog)
-{
-    const std::string& output = timed.run.output;
-    const auto notPrintable = std::find_if(output.begin(), output.end(),
-                                           [](char byte) { return byte < 0x20 || byte > 0x7E; });
-    // Its one line end, after the object.
-    EXPECT_EQ(notPrintable - output.begin(), static_cast<ptrdiff_t>(output.size()) - 2)
-        << "a byte outside printable ASCII before the line end: " << output;
-    EXPECT_EQ(output.substr(std::max<size_t>(output.size(), 2) - 2), "\r\n");
-    const Json report = Json::parse(output, nullptr, false);
-    ASSERT_FALSE(report.is_discarded()) << "not one JSON value: " << output;
-    ASSERT_EQ(Keys(report), (std::vector<std::string>{"program", "version", "windows", "checked_at",
-                                                      "rows", "firewall_line", "all_ticked"}))
-        << report;
-    EXPECT_EQ(report.at("program"), kProgram);
-    EXPECT_EQ(report.at("version"), KIVO_VERSION_TEXT);
-    const Json& windows = report.at("windows");
-    ASSERT_EQ(Keys(windows), (std::vector<std::string>{"version", "bits"})) << windows;
-    const ThisWindows expected = AskThisWindows();
-    EXPECT_EQ(windows.at("version"), Utf8(expected.version));
-    EXPECT_EQ(windows.at("bits"), expected.bits);
-    ExpectCheckedAt(report.at("checked_at"), timed);
-
-    const Json& rows = report.at("rows");
-    ASSERT_TRUE(rows.is_array()) << rows;
-    ASSERT_EQ(rows.size(), dialog.rows.size());
-    for (size_t row = 0; row < rows.size(); ++row) {
-        SCOPED_TRACE(kRowKeys[row]);
-        const Json& answer = rows[row];
-        ASSERT_EQ(Keys(answer), (std::vector<std::string>{"key", "label", "sentence", "ticked"}))
-            << answer;
-        EXPECT_EQ(answer.at("key"), kRowKeys[row]);
-        EXPECT_EQ(answer.at("label"), Utf8(dialog.rows[row].label));
-        EXPECT_EQ(answer.at("sentence"), Utf8(dialog.rows[row].sentence));
-        EXPECT_EQ(answer.at("ticked"), IsTicked(dialog.rows[row]));
-    }
-    EXPECT_EQ(report.at("firewall_line"), LineOf(dialog));
-    EXPECT_EQ(report.at("all_ticked"),
-              std::all_of(dialog.rows.begin(), dialog.rows.end(), IsTicked));
-}
-
-// The lines of a text that ends each with CR LF, and has no other CR or LF.
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    EXPECT_EQ(at, text.size()) << "text after the last CR LF";
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF: " << line;
-    return lines;
-}
-
-// The text the dialog copies, after the byte order mark by which Notepad knows UTF-8: the
-// program and its version, the Windows, the checks' local time, a line each for the rows the
-// dialog showed, and the dialog's firewall line.
-void ExpectText(const TimedRun& timed, const ReadRun& dialog)
-{
-    const std::string& output = timed.run.output;
-    ASSERT_EQ(output.substr(0, 3), kByteOrderMark);
-    const std::vector<std::string> lines = LinesOf(output.substr(3));
-    ASSERT_EQ(lines.size(), 4 + dialog.rows.size()) << output;
-    EXPECT_EQ(lines[0], std::string(kProgram) + " " KIVO_VERSION_TEXT);
-    const ThisWindows windows = AskThisWindows();
-    EXPECT_EQ(lines[1],
-              Utf8(L"Windows " + windows.version + L' ' + std::to_wstring(windows.bits) + L"비트"));
-    static const std::regex form(R"((\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}:\d{2}))");
-    std::smatch parts;
-    if (std::regex_match(lines[2], parts, form))
-        ExpectLocalTimeInRun(parts[1].str(), parts[2].str(), timed);
-    else
-        ADD_FAILURE() << "not the time of the checks: " << lines[2];
+    ConsoleExpectations expected;
     for (size_t row = 0; row < dialog.rows.size(); ++row) {
-        SCOPED_TRACE(kRowKeys[row]);
         const ListRow& shown = dialog.rows[row];
-        EXPECT_EQ(lines[3 + row],
-                  Utf8(shown.label) + (IsTicked(shown) ? "\tO\t" : "\tX\t") + Utf8(shown.sentence));
+        expected.rowObjects.push_back({{"key", kRowKeys[row]},
+                                       {"label", Utf8(shown.label)},
+                                       {"sentence", Utf8(shown.sentence)},
+                                       {"ticked", IsTicked(shown)}});
     }
-    EXPECT_EQ(lines.back(), LineOf(dialog));
-}
-
-// The two forms of the result: the words that ask for each, and what it must hold.
-struct Form {
-    const char* name;
-    const wchar_t* arguments;
-    void (*expect)(const TimedRun& timed, const ReadRun& dialog);
-};
-const Form kForms[] = {
-    {"text", L"", ExpectText},
-    {"JSON", L"--json", ExpectJson},
-};
-
-void CheckMachine(const Machine& machine)
-{
-    const ArrangedMachine arranged(machine);
-    ASSERT_TRUE(arranged.Ready());
-    const ReadRun dialog = RunAndRead();
-    ASSERT_EQ(dialog.rows.size(), std::size(kRowKeys));
-    for (const Form& form : kForms) {
-        SCOPED_TRACE(form.name);
-        const TimedRun timed = RunTimed(form.arguments);
-        ExpectRowsStatus(timed.run, dialog);
-        form.expect(timed, dialog);
-    }
+    const std::string& output = dialog.output;
+    const size_t end = output.size() - std::min<size_t>(output.size(), 2);
+    EXPECT_EQ(output.substr(end), "\r\n") << output;
+    expected.firewallLine = output.substr(0, end);
+    expected.allTicked = std::all_of(dialog.rows.begin(), dialog.rows.end(), IsTicked);
+    return expected;
 }
 
 } // namespace
-
-TEST(ConsoleProgram, AnswersEachMachineAsTheDialogShowsIt)
-{
-    for (const Machine& machine : kMachines) {
-        SCOPED_TRACE(machine.name);
-        CheckMachine(machine);
-    }
-}
 
 // Wine, as Windows does, gives a program whose manifest names no Windows version the older
 // version 6.2 from GetVersionExW, and the version it is set to from RtlGetVersion. The Windows
@@ -505,8 +275,9 @@ TEST(ConsoleProgram, AnswersOddCompanionValuesAsTheDialogDoes)
                                   static_cast<DWORD>(value.data.size() * sizeof(wchar_t)));
         const ReadRun dialog = RunAndRead();
         ASSERT_EQ(dialog.rows.size(), std::size(kRowKeys));
+        const ConsoleExpectations expected = AsTheDialogShowed(dialog);
         const TimedRun timed = RunTimed(L"--json");
-        ExpectRowsStatus(timed.run, dialog);
-        ExpectJson(timed, dialog);
+        ExpectRowsStatus(timed.run, expected.allTicked);
+        ExpectJson(timed, expected);
     }
 }

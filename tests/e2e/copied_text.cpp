@@ -17,13 +17,6 @@ std::vector<std::wstring> CopiedLines(const std::wstring& text)
     return lines;
 }
 
-std::wstring RowLine(const ListRow& row)
-{
-    if (row.sentence.empty())
-        return row.label + L"\t미확인\r\n";
-    return row.label + (row.checkState == 0x2000 ? L"\tO\t" : L"\tX\t") + row.sentence + L"\r\n";
-}
-
 std::wstring FromUtf8(const std::string& text)
 {
     const int size = static_cast<int>(text.size());

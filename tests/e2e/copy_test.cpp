@@ -27,13 +27,15 @@ constexpr UINT kKoreanCodePage = 949;
 const wchar_t kTestText[] = L"시험 글 test text";
 
 // The machine of these runs: the launcher installed but not running, no companion, Wine's own
-// firewall objects. So rows 0 and 2 pass and the others do not, and a copy shows both marks.
+// firewall objects. So rows 0 and 2 pass and the others do not, and a copy shows both marks. Each
+// row's line begins so; what its check looked at, after another TAB, is the machine table's
+// (machine_table_test.cpp).
 const wchar_t* const kExpectedRows[] = {
-    L"시작프로그램\tO\t시작 프로그램 등록되어 있습니다..\r\n",
-    L"방화벽\tX\t방화벽 에 허용되어 있지 않습니다.\r\n",
-    L"Launcher 설치\tO\tKivoWebLauncher 가 설치되어 있습니다.\r\n",
-    L"실행유무\tX\tKivoWebLauncher 가 실행 중 이 아닙니다.\r\n",
-    L"Pellum 설치\tX\tPellum 가 설치되어 있지 않습니다.\r\n",
+    L"시작프로그램\tO\t시작 프로그램 등록되어 있습니다..\t",
+    L"방화벽\tX\t방화벽 에 허용되어 있지 않습니다.\t",
+    L"Launcher 설치\tO\tKivoWebLauncher 가 설치되어 있습니다.\t",
+    L"실행유무\tX\tKivoWebLauncher 가 실행 중 이 아닙니다.\t",
+    L"Pellum 설치\tX\tPellum 가 설치되어 있지 않습니다.\t",
 };
 
 std::string InCodePage(const std::wstring& text, UINT codePage)
@@ -177,8 +179,10 @@ void CheckCopy(const Focus& focus)
     EXPECT_EQ(lines[1], WindowsLine());
     ExpectTimeLine(lines[2], started, shown);
     // The marks as the checks found them, whatever was done to the boxes since.
-    for (size_t row = 0; row < std::size(kExpectedRows); ++row)
-        EXPECT_EQ(lines[3 + row], kExpectedRows[row]);
+    for (size_t row = 0; row < std::size(kExpectedRows); ++row) {
+        const std::wstring begins = kExpectedRows[row];
+        EXPECT_EQ(lines[3 + row].substr(0, begins.size()), begins);
+    }
     // The probe's line as it went to standard output, where text mode wrote its newline as CR LF.
     EXPECT_EQ(lines[8], FromUtf8(run.Output()));
     // The ANSI text Windows makes of it for older programs: Korean, so Hangul is kept.

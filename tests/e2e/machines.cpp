@@ -49,21 +49,205 @@ const std::vector<Machine> kMachines = {
      "get_Enabled failed: 0x800706be\n", 5},
 };
 
+namespace {
+
+// A folder of 230 units, whose launcher paths are longer than MAX_PATH.
+std::wstring LongFolder()
+{
+    const std::wstring base = TempPath(L"");
+    return base + std::wstring(230 - base.size(), L'P');
+}
+
+CompanionKeySetup Value(DWORD type, std::wstring units, const char* found, std::wstring column)
+{
+    return {CompanionKeySetup::WithValue, type, std::move(units), found, std::move(column)};
+}
+
+std::wstring Sz(const std::wstring& text)
+{
+    return text + L'\0';
+}
+
+} // namespace
+
+// Wine's own firewall objects serve these: the firewall row is always the same.
+const std::vector<Machine> kEvidenceMachines = {
+    {"JsonBridge.dll missing, the companion's folder gone",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"JsonBridge.dll"},
+     Value(REG_SZ, Sz(L"C:\\Program Files\\Tolvek\\Pellum"), "directory_not_found",
+           L"설치 폴더 없음: C:\\Program Files\\Tolvek\\Pellum")},
+    {"the launcher itself missing, the companion's key without its value",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"KivoWebLauncher.exe"},
+     CompanionKeySetup{CompanionKeySetup::WithoutValue, 0, L"", "value_absent",
+                       L"InstallDirectory 값 없음: {key}"}},
+    {"tolvekcert.pfx missing, the companion's value empty",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"tolvekcert.pfx"},
+     Value(REG_SZ, Sz(L""), "value_empty", L"InstallDirectory 값이 비어 있음: {key}")},
+    {"ContentMap.config missing, the companion's value larger than its buffer",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"ContentMap.config"},
+     Value(REG_SZ, Sz(std::wstring(600, L'A')), "value_too_large",
+           L"InstallDirectory 값이 1024바이트보다 큼: {key}")},
+    {"SocketChannel.dll missing, the companion's value 512 units without a zero",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"SocketChannel.dll"},
+     Value(REG_SZ, std::wstring(512, L'B'), "text_too_long",
+           L"260자 이상이라 찾지 않음: " + std::wstring(512, L'B'))},
+    {"PacketRelay.dll missing, a wildcard in the companion's value",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"PacketRelay.dll"},
+     Value(REG_SZ, Sz(L"C:\\*"), "text_has_wildcard",
+           L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: C:\\*")},
+    {"two files missing, the companion's value relative",
+     kLauncherInstalled,
+     nullptr,
+     "x----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {L"PacketRelay.dll", L"tolvekcert.pfx"},
+     Value(REG_EXPAND_SZ, Sz(L"%ProgramFiles%\\Pellum"), "directory_not_found",
+           L"설치 폴더 없음: %ProgramFiles%\\Pellum (상대 경로: 현재 폴더 기준으로 찾음)")},
+    {"the companion's key refused",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     CompanionKeySetup{CompanionKeySetup::Refused, 0, L"", "key_access_denied",
+                       L"레지스트리 키 접근 거부: {key}"}},
+    {"TAB, CR, LF, other controls and DEL in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     Value(REG_SZ, Sz(L"C:\\Pel\tl\ru\nm\x01\x1f\x7f"), "directory_not_found",
+           L"설치 폴더 없음: C:\\Pel\\tl\\ru\\nm\\x01\\x1F\\x7F")},
+    {"characters outside the BMP and a lone surrogate in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     Value(REG_SZ, Sz(L"C:\\펠룸\U0001F600\xD800x"), "directory_not_found",
+           L"설치 폴더 없음: C:\\펠룸\\u{1F600}\xFFFDx")},
+    {"a quote in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     Value(REG_SZ, Sz(L"\"C:\\Pellum\""), "text_has_wildcard",
+           L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: \"C:\\Pellum\"")},
+    {"launcher paths of MAX_PATH units or more",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     std::nullopt,
+     ProgramFiles::Long},
+    {"no Program Files folder",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     std::nullopt,
+     ProgramFiles::Missing},
+};
+
 std::string LauncherPath()
 {
-    return Utf8(ProgramFilesFolder() + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
+    const std::wstring folder = ProgramFilesFolder();
+    return folder.empty() ? std::string()
+                          : Utf8(folder + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
 }
 
 ArrangedMachine::ArrangedMachine(const Machine& machine)
 {
-    if ((machine.inPlace & kLauncherInstalled) != 0)
-        m_launcher.emplace();
+    switch (machine.programFiles) {
+    case ProgramFiles::Usual:
+        break;
+    case ProgramFiles::Long:
+        m_programFiles.emplace(m_longProgramFiles.emplace(LongFolder()).path());
+        break;
+    case ProgramFiles::Missing:
+        m_programFiles.emplace(TempPath(L"no such Program Files"));
+        break;
+    }
+    if ((machine.inPlace & kLauncherInstalled) != 0) {
+        const LauncherInstalled& launcher = m_launcher.emplace();
+        for (const wchar_t* name : machine.missingFiles)
+            EXPECT_TRUE(DeleteFileW((launcher.installFolder() + L"\\" + name).c_str())) << name;
+    }
     if ((machine.inPlace & kLauncherRunning) != 0)
         m_running.emplace(L"KivoWebLauncher.exe");
     if ((machine.inPlace & kCompanionInstalled) != 0) {
         const std::wstring& folder = m_companionFolder.emplace(TempPath(L"Pellum")).path();
         m_companionKey.WriteInstallDirectory(
             REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    }
+    if (const auto& key = machine.companionKey) {
+        switch (key->kind) {
+        case CompanionKeySetup::WithoutValue:
+            m_companionKey.Create();
+            break;
+        case CompanionKeySetup::WithValue:
+            m_companionKey.WriteInstallDirectory(
+                key->type, key->units.data(),
+                static_cast<DWORD>(key->units.size() * sizeof(wchar_t)));
+            break;
+        case CompanionKeySetup::Refused:
+            m_companionKey.Refuse();
+            break;
+        }
     }
     if (machine.firewallMode)
         m_firewall.emplace(machine.firewallMode);

@@ -1,6 +1,6 @@
 // The machine states the end-to-end tests run the programs on: what each has in place, what its
 // run must show, and its arrangement in the prefix. The dialog's status list and the console
-// program are both run across the one table.
+// program are both run across the one table, one run of each per machine.
 #pragma once
 
 #include "e2e/program_run.h"
@@ -24,6 +24,32 @@ enum InPlace : unsigned {
     kAll = kLauncherInstalled | kLauncherRunning | kCompanionInstalled,
 };
 
+// The companion's key where it holds something other than the install folder, and what the row
+// must say of it.
+struct CompanionKeySetup {
+    enum Kind {
+        WithoutValue,
+        WithValue,
+        Refused
+    } kind;
+    DWORD type;
+    // The value's units, stored exactly: a terminating zero only where one is given.
+    std::wstring units;
+    // The JSON's "case", and the fourth column, where {key} stands for the key named with its
+    // view; the JSON's other fields follow from these.
+    const char* found;
+    std::wstring column;
+};
+
+// The Program Files folder that Windows gives the programs.
+enum class ProgramFiles {
+    Usual,
+    // One whose launcher paths reach MAX_PATH units.
+    Long,
+    // One named in the registry that does not exist: Wine then gives none.
+    Missing,
+};
+
 struct Machine {
     const char* name;
     unsigned inPlace;
@@ -38,11 +64,20 @@ struct Machine {
     const char* line;
     // With the test server: how many objects of its chain the program obtains.
     int obtained;
+    // The launcher's files removed again after it was installed.
+    std::vector<const wchar_t*> missingFiles = {};
+    std::optional<CompanionKeySetup> companionKey = std::nullopt;
+    ProgramFiles programFiles = ProgramFiles::Usual;
 };
 
+// Run on every kind of Windows.
 extern const std::vector<Machine> kMachines;
+// What each check looked at, in every case it tells apart, and text from the machine that could
+// break a line: run on 64-bit Windows.
+extern const std::vector<Machine> kEvidenceMachines;
 
-// The launcher's path as the firewall line names it, in UTF-8.
+// The launcher's path as the firewall line names it, in UTF-8; empty without a Program Files
+// folder.
 [[nodiscard]] std::string LauncherPath();
 
 // The test firewall server as the program meets it: registered, its mode chosen, and logging
@@ -70,8 +105,15 @@ public:
         return m_running ? m_running->Started() : testing::AssertionSuccess();
     }
     [[nodiscard]] const std::optional<TestFirewall>& firewall() const { return m_firewall; }
+    // The companion's install folder, where it is installed.
+    [[nodiscard]] std::wstring companionFolder() const
+    {
+        return m_companionFolder ? m_companionFolder->path() : std::wstring();
+    }
 
 private:
+    std::optional<ScopedFolder> m_longProgramFiles;
+    std::optional<ScopedProgramFilesFolder> m_programFiles;
     std::optional<LauncherInstalled> m_launcher;
     std::optional<IdleProcess> m_running;
     ScopedCompanionKey m_companionKey;

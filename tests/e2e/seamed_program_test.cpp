@@ -131,17 +131,23 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
     const InstalledMachine machine;
     std::vector<std::string> whole;
     std::vector<ListRow> finished;
-    std::string probeLine; // flushed before the dialog shows
+    std::vector<std::wstring> finishedLines; // each row's line as copied
+    std::string probeLine;                   // flushed before the dialog shows
     {
         const SeamLog log;
         RunAndClose(
             [&](const ProgramRun& run, HWND dialog) {
                 finished = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
                 probeLine = run.Output();
+                ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never copied";
+                const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+                ASSERT_GE(copied.size(), 3 + finished.size());
+                finishedLines.assign(copied.begin() + 3, copied.begin() + 3 + 5);
             },
             kSeamedProgram);
         whole = log.Lines();
     }
+    ASSERT_EQ(finishedLines.size(), 5u);
     ASSERT_EQ(finished.size(), 5u);
     // Where memory ran out while the launcher's path was built, the probe looks up the empty text.
     const std::string launcherPath =
@@ -149,8 +155,9 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
     const size_t pathAt = probeLine.find(launcherPath);
     ASSERT_NE(pathAt, std::string::npos) << probeLine;
     const std::string lineWithoutPath = std::string(probeLine).erase(pathAt, launcherPath.size());
-    std::vector<size_t> allocations; // where each allocation is in the whole run's log
-    for (size_t line = 0; line < whole.size(); ++line) {
+    std::vector<size_t>
+        allocations; // where each allocation of the start-up is in the whole run's log
+    for (size_t line = 0; line < whole.size() && whole[line] != "copy"; ++line) {
         if (StartsWith(whole[line], "allocation "))
             allocations.push_back(line);
     }
@@ -176,12 +183,13 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, Deadline(5000),
                                               &result),
                           0);
-                // Copied, the rows never answered are not checked, and the probe's line is there
+                // Copied, each row answered is as in the whole run, what its check looked at
+                // included, the rows never answered are not checked, and the probe's line is there
                 // where it was written.
-                ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
-                std::vector<std::wstring> rowLines;
-                std::transform(expected.begin(), expected.end(), std::back_inserter(rowLines),
-                               RowLine);
+                ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never copied";
+                std::vector<std::wstring> rowLines = finishedLines;
+                for (size_t row = static_cast<size_t>(stoppedAt); row < rowLines.size(); ++row)
+                    rowLines[row] = finished[row].label + L"\t미확인\r\n";
                 if (!output.empty())
                     rowLines.push_back(FromUtf8(output));
                 const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);

@@ -1,5 +1,6 @@
-// The status list of the real program as its user reads it, for machines arranged in the prefix
-// beforehand, the one line each run writes to standard output, and both as Ctrl+C copies them.
+// The status list of the real program as its user reads it: its columns, and what the shipped
+// 32-bit program sees of each kind of Windows. Across the table of machine states it is
+// machine_table_test.cpp's.
 #include "e2e/copied_text.h"
 #include "e2e/machines.h"
 #include "e2e/program_run.h"
@@ -38,86 +39,7 @@ const RowTexts kRowTexts[] = {
     {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
 
-std::vector<ListRow> ExpectedRows(const Machine& machine)
-{
-    std::vector<ListRow> rows;
-    for (size_t row = 0; row < std::size(kRowTexts); ++row) {
-        const RowTexts& texts = kRowTexts[row];
-        const bool ticked = machine.ticks[row] == 'x';
-        const wchar_t* sentence = ticked ? texts.pass : texts.fail;
-        rows.push_back({texts.label, ticked ? kTicked : kUnticked,
-                        row == 1 ? machine.firewallSentence : sentence});
-    }
-    return rows;
-}
-
-// The bytes the line becomes in the output file: standard output is in text mode, where the C
-// run time writes each newline as CR LF, on Windows as under Wine.
-std::string ExpectedOutput(const Machine& machine)
-{
-    std::string line = machine.line;
-    if (const size_t at = line.find("%s"); at != std::string::npos)
-        line.replace(at, 2, LauncherPath());
-    line.insert(line.size() - 1, 1, '\r');
-    return line;
-}
-
-void CheckMachine(const Machine& machine)
-{
-    const ArrangedMachine arranged(machine);
-    ASSERT_TRUE(arranged.Ready());
-    ProgramRun run;
-    ASSERT_TRUE(run.Started());
-    const HWND dialog = run.WaitForMainDialog();
-    ASSERT_TRUE(dialog) << "the dialog did not show";
-
-    const std::vector<ListRow> rows = ExpectedRows(machine);
-    EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), rows);
-    const DWORD uiThread = GetWindowThreadProcessId(dialog, nullptr);
-    ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never took the clipboard";
-    ClickButton(dialog, IDOK);
-    ASSERT_TRUE(run.Ends());
-    EXPECT_EQ(run.Output(), ExpectedOutput(machine));
-
-    // After the name, the Windows and the time: a line for each row as it shows, and the probe's
-    // line as it went to standard output (where text mode ends it with CR LF).
-    std::vector<std::wstring> copiedRows;
-    std::transform(rows.begin(), rows.end(), std::back_inserter(copiedRows), RowLine);
-    copiedRows.push_back(FromUtf8(ExpectedOutput(machine)));
-    const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
-    ASSERT_EQ(copied.size(), 3 + copiedRows.size());
-    EXPECT_EQ(std::vector<std::wstring>(copied.begin() + 3, copied.end()), copiedRows);
-
-    if (const auto& firewall = arranged.firewall()) {
-        // The manager is made by the dialog's own thread, in the single-threaded apartment that
-        // the check sequence enters there (in another apartment, COM would make it on a thread
-        // of its own), and the launcher is looked up only when the authorised applications were
-        // obtained.
-        std::vector<std::string> expected = {"create thread=" + std::to_string(uiThread) +
-                                             " sta=1"};
-        if (machine.obtained > kFakeApplications)
-            expected.push_back("item " + LauncherPath());
-        const std::vector<std::string> lines = firewall->LogLines();
-        std::vector<std::string> calls;
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(calls),
-                     [](const std::string& line) {
-                         return line.rfind("addref ", 0) != 0 && line.rfind("release ", 0) != 0;
-                     });
-        EXPECT_EQ(calls, expected);
-        // Through the whole program, not only its probe: the check sequence's profile included.
-        EXPECT_TRUE(ReleasedOnceEachInOrder(EventsOfLog(lines), machine.obtained));
-    }
-}
-
 } // namespace
-
-TEST(StatusList, ShowsEachMachineAsItIs)
-{
-    for (const Machine& machine : kMachines) {
-        SCOPED_TRACE(machine.name);
-        CheckMachine(machine);
-    }
-}
 
 TEST(StatusList, HasTwoColumnsAndCheckBoxes)
 {

@@ -82,10 +82,24 @@ ScopedFolder::~ScopedFolder()
 
 namespace {
 
-// In both registry views: a 32-bit test may write either, and a killed run may leave either.
+// A key of no access rules at all is open to everyone.
+void OpenToEveryone(HKEY key)
+{
+    SECURITY_DESCRIPTOR open;
+    InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &open);
+}
+
+// In both registry views: a 32-bit test may write either, and a killed run may leave either. A
+// refused companion key is opened to everyone first, or the tree's deletion could not enter it.
 void DeleteVendorKeys()
 {
     for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        UniqueRegKey refused;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCompanionKey, 0, WRITE_DAC | view, refused.put()) ==
+            ERROR_SUCCESS)
+            OpenToEveryone(refused.get());
         UniqueRegKey software;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | view,
                           software.put()) == ERROR_SUCCESS)
@@ -120,6 +134,22 @@ void ScopedCompanionKey::Create() const
     (void)CreateKey();
 }
 
+void ScopedCompanionKey::Refuse() const
+{
+    SECURITY_DESCRIPTOR closed;
+    InitializeSecurityDescriptor(&closed, SECURITY_DESCRIPTOR_REVISION);
+    ACL none;
+    InitializeAcl(&none, sizeof none, ACL_REVISION);
+    SetSecurityDescriptorDacl(&closed, TRUE, &none, FALSE);
+    UniqueRegKey key;
+    LSTATUS refused = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCompanionKey, 0, nullptr, 0,
+                                      WRITE_DAC | m_view, nullptr, key.put(), nullptr);
+    if (refused == ERROR_SUCCESS)
+        refused = RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &closed);
+    if (refused != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot refuse the companion key (error " << refused << ")";
+}
+
 void ScopedCompanionKey::WriteInstallDirectory(DWORD type, const void* data, DWORD size) const
 {
     // For a string type whose data does not end in a zero but is followed by one in memory, the
@@ -149,6 +179,41 @@ LauncherInstalled::~LauncherInstalled()
     m_files.clear();
     while (!m_folders.empty())
         m_folders.pop_back();
+}
+
+namespace {
+
+constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
+
+void SetProgramFilesFolder(const std::wstring& path)
+{
+    const LSTATUS set =
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir", REG_SZ,
+                        path.c_str(), static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    if (set != ERROR_SUCCESS)
+        ADD_FAILURE() << "cannot set ProgramFilesDir (error " << set << ")";
+}
+
+} // namespace
+
+ScopedProgramFilesFolder::ScopedProgramFilesFolder(const std::wstring& path)
+{
+    wchar_t previous[MAX_PATH] = {};
+    DWORD size = sizeof previous;
+    const LSTATUS read = RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ProgramFilesDir",
+                                      RRF_RT_REG_SZ, nullptr, previous, &size);
+    if (read != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot read ProgramFilesDir (error " << read << ")";
+        return;
+    }
+    m_previous = previous;
+    SetProgramFilesFolder(path);
+}
+
+ScopedProgramFilesFolder::~ScopedProgramFilesFolder()
+{
+    if (!m_previous.empty())
+        SetProgramFilesFolder(m_previous);
 }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(const std::wstring& path)

@@ -58,6 +58,9 @@ public:
     void WriteInstallDirectory(DWORD type, const void* data, DWORD size) const;
     // Creates the key without any value.
     void Create() const;
+    // Creates the key with a list of access rules that grants nothing, so that opening it for
+    // reading is refused to every program; its owner may still change the rules, as the owner goes.
+    void Refuse() const;
 
 private:
     [[nodiscard]] UniqueRegKey CreateKey() const;
@@ -86,6 +89,21 @@ private:
     std::wstring m_installFolder;
     std::vector<ScopedFolder> m_folders;
     std::vector<ScopedFile> m_files;
+};
+
+// The folder that Windows gives programs of the test's bitness as their Program Files folder, set
+// in the registry (HKLM "Software\Microsoft\Windows\CurrentVersion", ProgramFilesDir, in the test's
+// own view) for the owner's lifetime and put back when it goes. Wine gives no folder at all where
+// the one named there does not exist.
+class ScopedProgramFilesFolder {
+public:
+    explicit ScopedProgramFilesFolder(const std::wstring& path);
+    ScopedProgramFilesFolder(const ScopedProgramFilesFolder&) = delete;
+    ScopedProgramFilesFolder& operator=(const ScopedProgramFilesFolder&) = delete;
+    ~ScopedProgramFilesFolder();
+
+private:
+    std::wstring m_previous;
 };
 
 // The current directory, set for the owner's lifetime, so that relative names are the test's own.

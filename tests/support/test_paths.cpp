@@ -13,8 +13,10 @@ std::wstring ThisProgramFolder()
 
 std::wstring ProgramFilesFolder()
 {
+    // As the programs take it: none where the call fails, whatever it left in the buffer.
     wchar_t path[MAX_PATH] = {};
-    SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE);
+    if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE))
+        return {};
     return path;
 }
 
