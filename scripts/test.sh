@@ -70,7 +70,7 @@ suite_key() {
     cat CMakePresets.json cmake/wine-* cmake/worker-prefix tests/nowrite/nowrite_test.py \
         scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-layers.sh \
         scripts/lib/made-worker.sh scripts/lib/store.sh scripts/lib/make-prefixes.sh \
-        scripts/lib/publish-worker.sh
+        scripts/lib/publish-worker.sh scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json
     nproc
     "$@"; } | sha256sum | cut -c1-64
 }

@@ -88,3 +88,67 @@ TEST(ReportJsonTest, GivesNullWhereNoFirewallLineWasKept)
 }
 
 } // namespace
+
+namespace {
+
+// What the companion's lookup met, as the JSON gives it to a script: the case as a fixed word, the
+// failing call's error, the text read and whether it was taken relative to the current folder.
+TEST(ReportJsonTest, GivesWhatTheCompanionsLookupMet)
+{
+    const struct {
+        const char* name;
+        LSTATUS keyOpened;
+        LSTATUS valueRead;
+        const wchar_t* directory;
+        bool found;
+        const char* fields;
+    } cases[] = {
+        {"no key", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, L"", false,
+         R"({"case":"key_absent","registry_error":2,"install_directory":null,"relative":null})"},
+        {"the key not opened otherwise", ERROR_BADKEY, ERROR_SUCCESS, L"", false,
+         R"({"case":"key_not_opened","registry_error":1010,"install_directory":null,"relative":null})"},
+        {"the value too large", ERROR_SUCCESS, ERROR_MORE_DATA, L"", false,
+         R"({"case":"value_too_large","registry_error":234,"install_directory":null,"relative":null})"},
+        {"the value refused", ERROR_SUCCESS, ERROR_ACCESS_DENIED, L"", false,
+         R"({"case":"value_access_denied","registry_error":5,"install_directory":null,"relative":null})"},
+        {"the value empty", ERROR_SUCCESS, ERROR_SUCCESS, L"", false,
+         R"({"case":"value_empty","registry_error":null,"install_directory":"","relative":null})"},
+        {"found", ERROR_SUCCESS, ERROR_SUCCESS, L"C:\\Pellum", true,
+         R"({"case":"directory_found","registry_error":null,"install_directory":"C:\\Pellum","relative":false})"},
+        {"relative, not found", ERROR_SUCCESS, ERROR_SUCCESS, L"Pellum", false,
+         R"({"case":"directory_not_found","registry_error":null,"install_directory":"Pellum","relative":true})"},
+        // The exact units, but a lone surrogate, which no reader takes, as U+FFFD; a pair as
+        // its two escapes.
+        {"characters outside the BMP and a lone surrogate", ERROR_SUCCESS, ERROR_SUCCESS,
+         L"C:\\\t\U0001F600\xD800x", false,
+         R"({"case":"directory_not_found","registry_error":null,"install_directory":"C:\\\t\ud83d\ude00\ufffdx","relative":false})"},
+    };
+    for (const auto& lookup : cases) {
+        SCOPED_TRACE(lookup.name);
+        AnsweredReport report;
+        report.companion.keyOpened = lookup.keyOpened;
+        report.companion.valueRead = lookup.valueRead;
+        report.companion.directory.Assign(lookup.directory);
+        if (lookup.found)
+            report.sentences[CompanionRow] = rowTexts[CompanionRow].passed;
+        const nlohmann::json parsed = Parsed(report);
+        ASSERT_TRUE(parsed.contains("rows"));
+        const nlohmann::json& companion = parsed["rows"][4];
+        const nlohmann::json expected = nlohmann::json::parse(lookup.fields);
+        for (const auto& field : expected.items())
+            EXPECT_EQ(companion.value(field.key(), nlohmann::json("(absent)")), field.value())
+                << field.key();
+    }
+}
+
+// Where a launcher path could not be formed, the rows that would name it give null.
+TEST(ReportJsonTest, GivesNullWhereNoLauncherPathWasFormed)
+{
+    const nlohmann::json parsed = Parsed(AnsweredReport());
+    ASSERT_TRUE(parsed.contains("rows"));
+    EXPECT_TRUE(parsed["rows"][1]["launcher_path"].is_null()) << parsed["rows"][1];
+    EXPECT_TRUE(parsed["rows"][2]["install_folder"].is_null()) << parsed["rows"][2];
+    EXPECT_TRUE(parsed["rows"][2]["missing_file"].is_null()) << parsed["rows"][2];
+}
+
+} // namespace
