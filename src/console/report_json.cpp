@@ -29,8 +29,9 @@ void AppendString(CStringT& json, const wchar_t* text)
         if (used > static_cast<int>(std::size(piece)) - 7) // room for one \uXXXX and the quote
             flush();
         wchar_t unit = *at;
-        const bool paired = IS_HIGH_SURROGATE(unit) ? IS_LOW_SURROGATE(at[1])
-                            : IS_LOW_SURROGATE(unit) && at > text && IS_HIGH_SURROGATE(at[-1]);
+        const bool paired = IS_HIGH_SURROGATE(unit)
+                                ? IS_LOW_SURROGATE(at[1])
+                                : IS_LOW_SURROGATE(unit) && at > text && IS_HIGH_SURROGATE(at[-1]);
         if ((IS_HIGH_SURROGATE(unit) || IS_LOW_SURROGATE(unit)) && !paired)
             unit = 0xFFFD;
         if (unit == L'"' || unit == L'\\') {
@@ -67,9 +68,9 @@ void AppendFormatted(CStringT& json, const wchar_t* format, ...)
 
 // Indexed by CompanionCase.
 constexpr const wchar_t* kCompanionCases[] = {
-    L"key_absent",          L"key_access_denied", L"key_not_opened",    L"value_absent",
-    L"value_access_denied", L"value_too_large",   L"value_not_read",    L"value_empty",
-    L"text_too_long",       L"text_has_wildcard", L"directory_found",   L"directory_not_found",
+    L"key_absent",          L"key_access_denied", L"key_not_opened",  L"value_absent",
+    L"value_access_denied", L"value_too_large",   L"value_not_read",  L"value_empty",
+    L"text_too_long",       L"text_has_wildcard", L"directory_found", L"directory_not_found",
 };
 static_assert(std::size(kCompanionCases) == static_cast<int>(CompanionCase::DirectoryNotFound) + 1);
 
@@ -95,12 +96,10 @@ void AppendCompanion(CStringT& json, const CompanionLookup& companion, bool foun
         AppendString(json, companion.directory.Text());
     else
         json += L"null";
-    const bool searched = kind == CompanionCase::DirectoryFound ||
-                          kind == CompanionCase::DirectoryNotFound;
+    const bool searched =
+        kind == CompanionCase::DirectoryFound || kind == CompanionCase::DirectoryNotFound;
     json += L",\"relative\":";
-    json += !searched ? L"null"
-            : IsRelativePath(companion.directory.Text()) ? L"true"
-                                                         : L"false";
+    json += !searched ? L"null" : IsRelativePath(companion.directory.Text()) ? L"true" : L"false";
 }
 
 // What the row's check looked at, as the row's fields after "ticked".

@@ -71,7 +71,8 @@ std::wstring FourthColumn(const CheckReport& report, StatusRow row)
     return columns.size() == 4 ? columns[3] : std::wstring();
 }
 
-const std::wstring kKey = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
+const std::wstring kKey =
+    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
 
 TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
 {
@@ -215,7 +216,8 @@ TEST(ReportTextTest, LeavesARowNeverAnsweredAsItWas)
 {
     AnsweredReport report;
     report.sentences[CompanionRow] = nullptr;
-    EXPECT_EQ(Columns(report, CompanionRow), (std::vector<std::wstring>{L"Pellum 설치", L"미확인"}));
+    EXPECT_EQ(Columns(report, CompanionRow),
+              (std::vector<std::wstring>{L"Pellum 설치", L"미확인"}));
 }
 
 } // namespace

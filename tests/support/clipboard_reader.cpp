@@ -54,9 +54,8 @@ bool CopyFromDialog(HWND dialog)
     // The dialog owns the clipboard from EmptyClipboard on, while it still holds it open and puts
     // its text there; the copy is done once no window holds it open any more. The clipboard's
     // sequence number moves before the close, so it cannot tell.
-    return WaitUntil([&] {
-        return GetClipboardOwner() == dialog && GetOpenClipboardWindow() == nullptr;
-    });
+    return WaitUntil(
+        [&] { return GetClipboardOwner() == dialog && GetOpenClipboardWindow() == nullptr; });
 }
 
 bool PutOnClipboard(const std::wstring& text)
