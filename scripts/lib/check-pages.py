@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Holds the technicians' and administrators' pages to the program and to each other: check-pages.py
 
-- Each checks page, English and Korean, quotes every Korean text of the status list and the check
-  sequence exactly, so that a technician finds on it the very sentence the window shows.
+- Each checks page, English and Korean, quotes every Korean text of the status list, the check
+  sequence and the copied text exactly, so that a technician finds on it the very sentence the
+  window shows and the very words of each row's fourth column. A text made by formatting is
+  quoted with anything in place of each of its numbers and names (`(오류 N)` for `(오류 %ld)`).
 - Each administrators' page, English and Korean, names every field of the console program's JSON
   and every row key as code, so that an administrator finds on it each name the output holds.
 - Each English page and its Korean counterpart have the same headings, level for level in the
@@ -17,7 +19,8 @@ from itertools import zip_longest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp")
+WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp",
+                "src/checks/report_text.cpp")
 README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko.md")
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
 ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko.md")
@@ -32,9 +35,39 @@ def read(name):
         sys.exit(f"check-pages: {name} is missing")
 
 
+STRING_LITERAL = re.compile(r'L"((?:[^"\\\n]|\\.)*)"')
+# What splits a literal into the pieces a page quotes: its line ends and tabs, which a page cannot
+# show as such. A printf conversion at a piece's end is left out; one inside it matches anything.
+BREAK = re.compile(r"\\[rnt]")
+CONVERSION = re.compile(r"%[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l)?[a-zA-Z]")
+
+
+def unescaped(text):
+    return re.sub(r"\\(.)", r"\1", text)
+
+
+def korean_texts(source):
+    """Each Korean piece of the source's wide string literals, as a pattern to find on a page."""
+    found = []
+    for literal in STRING_LITERAL.findall(read(source)):
+        for piece in BREAK.split(literal):
+            piece = unescaped(piece)
+            if not re.search("[\uac00-\ud7a3]", piece):
+                continue
+            parts = CONVERSION.split(piece.strip())
+            while parts and not parts[0].strip():
+                parts.pop(0)
+            while parts and not parts[-1].strip():
+                parts.pop()
+            parts[0], parts[-1] = parts[0].lstrip(), parts[-1].rstrip()
+            found.append((piece.strip(),
+                          r"\S+".join(re.escape(part) for part in parts)))
+    return found
+
+
 def unquoted_texts(page, source):
-    return [text for text in re.findall(r'L"([^"]*)"', read(source))
-            if re.search("[\uac00-\ud7a3]", text) and text not in read(page)]
+    text = read(page)
+    return [shown for shown, pattern in korean_texts(source) if not re.search(pattern, text)]
 
 
 def unnamed_json_names(page):
