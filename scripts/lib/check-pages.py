@@ -6,13 +6,17 @@
   window shows and the very words of each row's fourth column. A text made by formatting is
   quoted with anything in place of each of its numbers and names (`(오류 N)` for `(오류 %ld)`).
 - Each administrators' page, English and Korean, names every field of the console program's JSON
-  and every row key as code, so that an administrator finds on it each name the output holds.
+  and every row key as code, so that an administrator finds on it each name the output holds; and
+  the schema the release ships holds the same: every property name and every text it allows in
+  an enumeration is named as code on each page, every field the source writes is a property of
+  the schema, and the row keys, the companion's cases and its registry views are the schema's.
 - Each English page and its Korean counterpart have the same headings, level for level in the
   same order, and each pair of sections holds the same commands, paths and keys: every `code`
   span and every line of an indented block of one is in the other.
 
 It says what is missing, and exits non-zero when anything is."""
 
+import json
 import re
 import sys
 from itertools import zip_longest
@@ -25,6 +29,7 @@ README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
 ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko.md")
 JSON_SOURCE = "src/console/report_json.cpp"
+SCHEMA = "docs/KivoWebLauncherCheck.schema.json"
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
 
 
@@ -70,15 +75,65 @@ def unquoted_texts(page, source):
     return [shown for shown, pattern in korean_texts(source) if not re.search(pattern, text)]
 
 
-def unnamed_json_names(page):
-    """The JSON's field names (each written as \\"name\\": in the source) and its row keys (the
-    L"..." texts of kRowKeys) that the page does not give as a `code` span."""
+def source_names():
+    """The JSON's field names (each written as \\"name\\": in the source) and the texts of its
+    tables: the row keys, the companion's cases and its registry views."""
     source = read(JSON_SOURCE)
-    names = set(re.findall(r'\\"(\w+)\\":', source))
-    keys = re.search(r"kRowKeys\[\] = \{(.*?)\};", source, re.S)
-    names.update(re.findall(r'L"(\w+)"', keys.group(1)) if keys else ["(kRowKeys not found)"])
+    tables = {}
+    for table in ("kRowKeys", "kCompanionCases", "kRegistryViews"):
+        found = re.search(table + r"\[\] = \{(.*?)\};", source, re.S)
+        tables[table] = re.findall(r'L"([\w-]+)"', found.group(1)) if found else [f"({table} not found)"]
+    return set(re.findall(r'\\"(\w+)\\":', source)), tables
+
+
+def schema_names():
+    """The schema's property names, the texts its enumerations allow, and, by property name, the
+    texts each allows (a const as an enumeration of one)."""
+    try:
+        schema = json.loads(read(SCHEMA))
+    except ValueError as error:
+        sys.exit(f"check-pages: {SCHEMA} is not JSON: {error}")
+    properties, allowed = set(), {}
+
+    def walk(node):
+        if isinstance(node, dict):
+            for name, value in node.get("properties", {}).items():
+                properties.add(name)
+                if isinstance(value, dict):
+                    texts = value.get("enum", [value["const"]] if "const" in value else [])
+                    allowed.setdefault(name, []).extend(t for t in texts if isinstance(t, str))
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(schema)
+    return properties, allowed
+
+
+def unnamed_json_names(page):
+    """The names of the source's JSON and of the schema that the page does not give as a `code`
+    span."""
+    fields, tables = source_names()
+    properties, allowed = schema_names()
+    names = fields | set(tables["kRowKeys"]) | properties
+    names.update(text for name in ("case", "registry_view") for text in allowed.get(name, []))
     spans = set(re.findall(r"`([^`]+)`", read(page)))
     return sorted(names - spans)
+
+
+def schema_disagreements():
+    fields, tables = source_names()
+    properties, allowed = schema_names()
+    problems = [f"{JSON_SOURCE} writes the field {name!r}, which {SCHEMA} does not describe"
+                for name in sorted(fields - properties)]
+    for table, name in (("kRowKeys", "key"), ("kCompanionCases", "case"),
+                        ("kRegistryViews", "registry_view")):
+        if sorted(tables[table]) != sorted(allowed.get(name, [])):
+            problems.append(f"{JSON_SOURCE}'s {table} {tables[table]} are not what {SCHEMA} allows "
+                            f"as {name!r}: {allowed.get(name, [])}")
+    return problems
 
 
 def sections(page):
@@ -131,8 +186,9 @@ def main():
             problems.extend(f"{page} does not quote {text!r} of {source}"
                             for text in unquoted_texts(page, source))
     for page in ADMINISTRATORS_PAIR:
-        problems.extend(f"{page} does not name {name!r} of {JSON_SOURCE} as code"
+        problems.extend(f"{page} does not name {name!r} of {JSON_SOURCE} or {SCHEMA} as code"
                         for name in unnamed_json_names(page))
+    problems.extend(schema_disagreements())
     for english, korean in (README_PAIR, CHECKS_PAIR, ADMINISTRATORS_PAIR):
         problems.extend(compare(english, korean))
     for problem in problems:
