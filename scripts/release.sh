@@ -2,10 +2,12 @@
 # The release command: builds the shipped 32-bit programs from a clean tree of its own
 # (build/release) and writes dist/:
 #   KivoWebLauncherManager-VERSION.zip    the dialog program KivoWebLauncherManager.exe, the console
-#                                         program KivoWebLauncherCheck.exe, and the technicians' and
+#                                         program KivoWebLauncherCheck.exe, the technicians' and
 #                                         administrators' pages made from the Markdown (pages below)
+#                                         and the schema of the console program's JSON
 #   PROGRAM-VERSION.debug                 each program's debug information, from the same link
-#   SHA256SUMS                            the checksums of the zip and both debug files
+#   SHA256SUMS                            the checksums of the zip, of both programs as the zip holds
+#                                         them, and of both debug files
 # VERSION is the one in src/app/version.h. With KIVO_SIGN_PKCS12 and KIVO_SIGN_PASSWORD set, the
 # programs in the zip are signed with Authenticode (scripts/lib/sign.sh; KIVO_SIGN_TIMESTAMP_URL
 # adds a time stamp). Unsigned, every file of dist/ is byte-identical from one release of a commit
@@ -24,7 +26,7 @@ version=$(printf '#include "app/version.h"\nKIVO_VERSION_TEXT\n' |
   fail "src/app/version.h gives no version of four numbers (got '$version')"
 grep -qE "^## $version( |$)" CHANGELOG.md ||
   fail "CHANGELOG.md has no entry '## $version': write what this release changes first"
-# The pages quote the programs' texts and names and agree with each other.
+# The pages quote the programs' texts and names, agree with each other and with the schema.
 scripts/lib/check-pages.py ||
   fail "the pages disagree with the programs or with each other"
 if [ -n "${KIVO_SIGN_PKCS12:-}" ]; then
@@ -40,6 +42,8 @@ programs=("KivoWebLauncherManager gui" "KivoWebLauncherCheck console")
 # Each page of the zip, English and Korean: its Markdown in docs/ and its text's name in the zip,
 # both without the language's .ko.
 pages=("readme-for-technicians README" "checks CHECKS" "for-administrators ADMINISTRATORS")
+# The schema of the console program's --json, shipped as it is in docs/.
+schema=KivoWebLauncherCheck.schema.json
 
 tree=build/release
 rm -rf "$tree" dist
@@ -77,6 +81,10 @@ for entry in "${pages[@]}"; do
     entries+=("$text$language.txt")
   done
 done
+python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' "docs/$schema" ||
+  fail "docs/$schema is not JSON"
+cp "docs/$schema" "$package/$schema"
+entries+=("$schema")
 
 # The zip's entries carry the time of the commit, so the zip depends on nothing but the commit.
 epoch=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
@@ -96,7 +104,21 @@ PY
 for debug_file in "${debug_files[@]}"; do
   cp "$tree/bin/$debug_file" dist/
 done
-(cd dist && sha256sum "${zip##*/}" "${debug_files[@]}" > SHA256SUMS)
+# The programs' lines name them as the zip does, for whoever checks a copy taken out of it.
+programs_in_zip=("${entries[@]:0:${#programs[@]}}")
+{
+  (cd dist && sha256sum "${zip##*/}")
+  (cd "$package" && sha256sum "${programs_in_zip[@]}")
+  (cd dist && sha256sum "${debug_files[@]}")
+} > "$tree/SHA256SUMS"
+mv "$tree/SHA256SUMS" dist/SHA256SUMS
+# Every line holds for the files of dist/ with the zip taken out beside them.
+check=$tree/check
+mkdir -p "$check"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$check"
+cp dist/* "$check/"
+(cd "$check" && sha256sum --quiet -c SHA256SUMS) ||
+  fail "SHA256SUMS does not hold for the files of dist/ and of the zip"
 
 sizes_text=$(printf '%s, ' "${sizes[@]}")
 echo "release: $version in dist/ (${sizes_text%, }$([ -n "${KIVO_SIGN_PKCS12:-}" ] && echo ", signed"))"
