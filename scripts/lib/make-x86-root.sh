@@ -2,12 +2,13 @@
 # Makes the x86 root in FOLDER (scripts/lib/x86-root.sh keeps it in the machine's store):
 # make-x86-root.sh ARCHIVE FOLDER gives FOLDER/root, a minimal Debian 12 (debootstrap) from the
 # archive named, with i386 added and Wine's 32-bit loader beside the 64-bit one, an X server, the
-# Hangul font, CTest and Python with its JSON Schema validator, and FOLDER/root.img, a disk made from it, which the emulated
-# machine reads it from (over 9p every file a program opens costs a round trip: a shell took 0.7 s
-# to start). A failed step says which it was, with the end of its log.
+# Hangul font, the Korean locale's sources, CTest and Python with its JSON Schema validator, and
+# FOLDER/root.img, a disk made from it, which the emulated machine reads it from (over 9p every
+# file a program opens costs a round trip: a shell took 0.7 s to start). A failed step says which
+# it was, with the end of its log.
 set -euo pipefail
 archive=$1 root=$2/root
-packages=(wine wine64 wine32:i386 xvfb fonts-nanum fonts-wine fontconfig cmake python3 python3-jsonschema procps)
+packages=(wine wine64 wine32:i386 xvfb fonts-nanum fonts-wine fontconfig cmake python3 python3-jsonschema locales procps)
 
 step() {
   local name=$1 log

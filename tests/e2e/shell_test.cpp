@@ -4,6 +4,7 @@
 // program binds.
 #include "e2e/program_run.h"
 #include "e2e/system_menu.h"
+#include "support/prefix_fixtures.h"
 #include "support/test_paths.h"
 #include "support/waits.h"
 #include "support/window_reader.h"
@@ -337,4 +338,42 @@ TEST(MainDialog, ShowsTheIconOfGroup128AsWindowAndDragIcon)
         EXPECT_EQ(icons.small, icons.group);
         EXPECT_EQ(icons.drag, icons.group);
     });
+}
+
+// The Hangul of the dialog is drawn as glyphs, not as the boxes of a font without it: Korean
+// Windows draws it through the font that the dialog's font links to for Hangul.
+TEST(MainDialog, DrawsItsHangulAsGlyphs)
+{
+    if (IsWineWow64())
+        GTEST_SKIP() << "Wine's wow64 mode draws nothing from 32-bit code";
+    RunAndClose([&](const ProgramRun& run, HWND) {
+        EXPECT_EQ(ReadHangulGlyphs(run.ProcessId()), L"11111");
+    });
+}
+
+// Each Windows the cases run in is set as its tree says: Korean in Korea's time, as the programs'
+// users' Windows is, but the x86 tree's 64-bit one, English in UTC, so that the shipped file is
+// seen in both. Korean Windows has Korean for its language and code page 949, and runs 9 hours
+// ahead of UTC all year.
+TEST(ThisWindows, IsKoreanInKoreasTimeButInTheX86TreesSixtyFourBitWindows)
+{
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    const bool korean = sizeof(void*) == 8 || wow64 == FALSE;
+    TIME_ZONE_INFORMATION zone = {};
+    ASSERT_NE(GetTimeZoneInformation(&zone), TIME_ZONE_ID_INVALID);
+    EXPECT_EQ(zone.Bias, korean ? -540 : 0);
+    EXPECT_EQ(GetUserDefaultUILanguage(), korean ? 0x0412 : 0x0409);
+    EXPECT_EQ(GetACP(), korean ? 949u : 1252u);
+    // And a name outside ASCII reaches Unix as UTF-8, as Wine names the folder on the Unix side.
+    const ScopedFolder folder(TempPath(L"시험 폴더"));
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    ASSERT_NE(unixFileName, nullptr) << "not Wine";
+    char* const unixName = unixFileName(folder.path().c_str());
+    ASSERT_NE(unixName, nullptr);
+    const std::string name = unixName;
+    HeapFree(GetProcessHeap(), 0, unixName);
+    EXPECT_EQ(name.substr(name.find_last_of('/') + 1), Utf8(L"시험 폴더"));
 }

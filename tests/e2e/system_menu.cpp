@@ -139,6 +139,11 @@ WindowIcons ReadWindowIcons(DWORD processId)
     return icons;
 }
 
+std::wstring ReadHangulGlyphs(DWORD processId)
+{
+    return AskProbe(processId, kProbeHangulGlyphs, 0);
+}
+
 bool LoadsByName(DWORD processId, const wchar_t* name)
 {
     const UniqueGlobalAtom nameAtom(GlobalAddAtomW(name));

@@ -26,10 +26,12 @@ void PrintTo(const MenuItem& item, std::ostream* out);
 inline constexpr wchar_t kProbeRequestName[] = L"KivoWebLauncherManager.ProbeRequest";
 inline constexpr WPARAM kProbeReport = 1;
 inline constexpr WPARAM kProbeLoadByName = 2;
+inline constexpr WPARAM kProbeHangulGlyphs = 3;
 
 // Where the DLL hooked into a process leaves its answer, in UTF-16. The report: the full path of
 // the comctl32.dll module loaded there on the first line, the icons on the second, then
-// "<id>\t<type>\t<text>" lines. A load: "1" when the DLL loaded, "0" when it did not.
+// "<id>\t<type>\t<text>" lines. A load: "1" when the DLL loaded, "0" when it did not. The
+// glyphs: a "1" or "0" for each row.
 [[nodiscard]] inline std::wstring ProbeReportPath(DWORD processId)
 {
     wchar_t temp[MAX_PATH] = {};
@@ -80,5 +82,8 @@ struct WindowIcons {
     std::wstring report; // the line the four were read from, for a failure to show
 };
 [[nodiscard]] WindowIcons ReadWindowIcons(DWORD processId);
+// For each row's label, in the status list's own font, whether the process draws it as glyphs:
+// "1" where it does, "0" where it draws boxes, as without a font that has its Hangul.
+[[nodiscard]] std::wstring ReadHangulGlyphs(DWORD processId);
 // Whether the process loads the DLL when asked for it by its bare name.
 [[nodiscard]] bool LoadsByName(DWORD processId, const wchar_t* name);

@@ -8,10 +8,13 @@
 #include "e2e/system_menu.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,8 +62,61 @@ std::wstring DescribeIcons(HWND dialog)
            number(reinterpret_cast<LRESULT>(group));
 }
 
+// The text in the font, drawn black on white into a bitmap of its own extent, as its pixels.
+std::vector<COLORREF> Drawn(HDC dc, const std::wstring& text)
+{
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, size.cx, size.cy);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size.cx, size.cy};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+// For each row's label, in the status list's own font: "1" where it is drawn otherwise than with
+// its Hangul replaced by a character that no font has, which is drawn as the missing-glyph box.
+std::wstring DescribeHangulGlyphs(HWND dialog)
+{
+    const HWND list = GetDlgItem(dialog, kStatusList);
+    const HDC screen = GetDC(list);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HGDIOBJ font =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    std::wstring glyphs;
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        wchar_t label[64] = {};
+        LVITEMW item = {};
+        item.pszText = label;
+        item.cchTextMax = 64;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        const std::wstring text = label;
+        std::wstring boxes = text;
+        // U+E000, of the Private Use Area.
+        std::replace_if(
+            boxes.begin(), boxes.end(), [](wchar_t unit) { return unit > 0x7F; }, L'\xE000');
+        glyphs += Drawn(dc, text) != Drawn(dc, boxes) ? L'1' : L'0';
+    }
+    SelectObject(dc, font);
+    DeleteDC(dc);
+    ReleaseDC(list, screen);
+    return glyphs;
+}
+
 std::wstring Answer(HWND dialog, WPARAM request, LPARAM nameAtom)
 {
+    if (request == kProbeHangulGlyphs)
+        return DescribeHangulGlyphs(dialog);
     if (request == kProbeLoadByName) {
         wchar_t name[MAX_PATH] = {};
         GlobalGetAtomNameW(static_cast<ATOM>(nameAtom), name, MAX_PATH);
