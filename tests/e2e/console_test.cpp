@@ -134,11 +134,15 @@ namespace {
 // wide enough for every line; the test's standard handles are put back when it goes.
 class OwnConsole {
 public:
+    // A code page of 0 leaves the console's own: the OEM code page of its Windows.
     explicit OwnConsole(UINT codePage)
     {
         FreeConsole();
         EXPECT_NE(AllocConsole(), FALSE) << "error " << GetLastError();
-        EXPECT_NE(SetConsoleOutputCP(codePage), FALSE) << "error " << GetLastError();
+        if (codePage == 0)
+            EXPECT_EQ(GetConsoleOutputCP(), GetOEMCP());
+        else
+            EXPECT_NE(SetConsoleOutputCP(codePage), FALSE) << "error " << GetLastError();
         m_screen.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                    nullptr));
@@ -213,8 +217,8 @@ std::string Squeezed(const std::string& text)
 
 } // namespace
 
-// A console takes the text through its own wide call, so the Hangul shows whatever its code page,
-// one with no Hangul included; the byte order mark is for files only.
+// A console takes the text through its own wide call, so the Hangul shows whatever its code page:
+// its own, one with no Hangul, and Korean's; the byte order mark is for files only.
 TEST(ConsoleProgram, WritesHangulToAConsoleWhateverItsCodePage)
 {
     const struct {
@@ -227,8 +231,10 @@ TEST(ConsoleProgram, WritesHangulToAConsoleWhateverItsCodePage)
         {"the result", L"", 2, 2},
         {"the usage", L"--help", 0, std::string::npos},
     };
-    for (const UINT codePage : {437u, 949u}) {
-        SCOPED_TRACE("code page " + std::to_string(codePage));
+    // The console's own code page first: 949 in Korean Windows.
+    for (const UINT codePage : {0u, 437u, 949u}) {
+        SCOPED_TRACE(codePage == 0 ? "the console's own code page, " + std::to_string(GetOEMCP())
+                                   : "code page " + std::to_string(codePage));
         for (const auto& output : outputs) {
             SCOPED_TRACE(output.name);
             const ConsoleRun redirected = RunConsoleProgram(output.arguments);
