@@ -225,23 +225,29 @@ TEST(ConsoleProgram, WritesHangulToAConsoleWhateverItsCodePage)
         const char* name;
         const wchar_t* arguments;
         DWORD status;
-        // The line of the checks' time, which may differ by a second between the two runs.
+        // The line of the checks' time, which may differ by a second between the runs.
         size_t timeLine;
     } outputs[] = {
         {"the result", L"", 2, 2},
         {"the usage", L"--help", 0, std::string::npos},
     };
+    // Each as it is written to a file, which every console must show alike.
+    std::vector<std::vector<std::string>> redirectedLines;
+    for (const auto& output : outputs) {
+        const ConsoleRun redirected = RunConsoleProgram(output.arguments);
+        ASSERT_TRUE(redirected.ended) << redirected.failure;
+        const std::string& text = redirected.output;
+        redirectedLines.push_back(
+            LinesOf(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text));
+    }
     // The console's own code page first: 949 in Korean Windows.
     for (const UINT codePage : {0u, 437u, 949u}) {
         SCOPED_TRACE(codePage == 0 ? "the console's own code page, " + std::to_string(GetOEMCP())
                                    : "code page " + std::to_string(codePage));
-        for (const auto& output : outputs) {
+        for (size_t form = 0; form < std::size(outputs); ++form) {
+            const auto& output = outputs[form];
             SCOPED_TRACE(output.name);
-            const ConsoleRun redirected = RunConsoleProgram(output.arguments);
-            ASSERT_TRUE(redirected.ended) << redirected.failure;
-            const std::string& text = redirected.output;
-            const std::vector<std::string> expected =
-                LinesOf(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text);
+            const std::vector<std::string>& expected = redirectedLines[form];
             const OwnConsole console(codePage);
             EXPECT_EQ(RunInConsole(output.arguments), output.status);
             const std::vector<std::string> rows = console.Rows();
