@@ -11,6 +11,5 @@
 // there within 5 s (lengthened as support/waits.h says).
 [[nodiscard]] bool ComeToFront(HWND window);
 
-// A key press and release, with the modifiers held down around it. With modifiers, the thread of
-// another process that takes the keys is held still while they are queued.
+// A key press and release, with the modifiers held down around it.
 void PressKey(WORD key, const std::vector<WORD>& held = {});
