@@ -3,6 +3,7 @@
 // that would break a line or a spreadsheet's columns.
 #include "checks/report_text.h"
 
+#include "checks/answered_report.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-// A report with every row answered, not passed.
-class AnsweredReport : public CheckReport {
-public:
-    AnsweredReport() : CheckReport(false)
-    {
-        for (int row = StartupRow; row <= CompanionRow; ++row)
-            sentences[row] = rowTexts[row].failed;
-        launcherPath.Assign(L"C:\\Program Files\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
-    }
-};
 
 // The view this test's own program reads, as the text names it.
 std::wstring OwnRegistryView()
@@ -77,6 +67,7 @@ const std::wstring kKey =
 TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
 {
     AnsweredReport report;
+    report.launcherPath.Assign(L"C:\\Program Files\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
     report.launcherFiles.path.Assign(L"C:\\Program Files\\Tolvek\\KivoWebLauncher\\JsonBridge.dll");
     report.companion.keyOpened = ERROR_FILE_NOT_FOUND;
     EXPECT_EQ(FourthColumn(report, StartupRow),
@@ -106,8 +97,7 @@ TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
 // Without a Program Files folder every launcher path is empty, and rows 1 and 2 say why.
 TEST(ReportTextTest, SaysSoWhereThereIsNoProgramFilesFolder)
 {
-    AnsweredReport report;
-    report.launcherPath.Assign(L"");
+    const AnsweredReport report;
     EXPECT_EQ(FourthColumn(report, FirewallRow), L"Program Files 폴더를 얻지 못해 경로 없음");
     EXPECT_EQ(FourthColumn(report, LauncherFilesRow), L"Program Files 폴더를 얻지 못해 경로 없음");
 }
@@ -158,11 +148,7 @@ TEST(ReportTextTest, TellsEachCaseOfTheCompanionsLookup)
     for (const auto& lookup : cases) {
         SCOPED_TRACE(lookup.name);
         AnsweredReport report;
-        report.companion.keyOpened = lookup.keyOpened;
-        report.companion.valueRead = lookup.valueRead;
-        report.companion.directory.Assign(lookup.directory);
-        if (lookup.found)
-            report.sentences[CompanionRow] = rowTexts[CompanionRow].passed;
+        report.SetCompanion(lookup.keyOpened, lookup.valueRead, lookup.directory, lookup.found);
         EXPECT_EQ(FourthColumn(report, CompanionRow), lookup.column);
     }
     // 260 units or more are never searched for.

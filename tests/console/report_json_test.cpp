@@ -3,6 +3,7 @@
 // most often UTC itself), a firewall line with characters that must be escaped, and no line.
 #include "console/report_json.h"
 
+#include "checks/answered_report.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,6 @@
 #include <string>
 
 namespace {
-
-// A report with every row answered, its time 2 January 2027 20:30:05 local time.
-class AnsweredReport : public CheckReport {
-public:
-    AnsweredReport() : CheckReport(false)
-    {
-        checkedAt = {2027, 1, 6, 2, 20, 30, 5, 0};
-        for (int row = StartupRow; row <= CompanionRow; ++row)
-            sentences[row] = rowTexts[row].failed;
-    }
-};
 
 // The program's JSON as the bytes it writes, which must all be printable ASCII but for the line
 // end after the object; parsed.
@@ -126,11 +116,7 @@ TEST(ReportJsonTest, GivesWhatTheCompanionsLookupMet)
     for (const auto& lookup : cases) {
         SCOPED_TRACE(lookup.name);
         AnsweredReport report;
-        report.companion.keyOpened = lookup.keyOpened;
-        report.companion.valueRead = lookup.valueRead;
-        report.companion.directory.Assign(lookup.directory);
-        if (lookup.found)
-            report.sentences[CompanionRow] = rowTexts[CompanionRow].passed;
+        report.SetCompanion(lookup.keyOpened, lookup.valueRead, lookup.directory, lookup.found);
         const nlohmann::json parsed = Parsed(report);
         ASSERT_TRUE(parsed.contains("rows"));
         const nlohmann::json& companion = parsed["rows"][4];
