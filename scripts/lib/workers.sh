@@ -38,19 +38,24 @@ start_workers() {
 }
 
 run_workers() {
-  local start=$SECONDS
-  list_cases
-  echo "workers: every program's cases listed in $((SECONDS - start)) s"
   # Each case that runs the console program with --json keeps what it printed here
   # (tests/e2e/console_run.cpp), for a validator that only the Unix side has.
   local outputs=$WORKERS_TREE/json-outputs status=0
   rm -rf "$outputs"
   mkdir -p "$outputs"
-  # CTest's own option names the file of resources.
-  KIVO_JSON_OUTPUTS="Z:$PWD/$outputs" ctest -j "$WORKERS" \
-    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@" || status=$?
+  export KIVO_JSON_OUTPUTS="Z:$PWD/$outputs"
+  run_cases "$@" || status=$?
   scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json "$outputs" || status=1
   return "$status"
+}
+
+run_cases() {
+  local start=$SECONDS
+  list_cases
+  echo "workers: every program's cases listed in $((SECONDS - start)) s"
+  # CTest's own option names the file of resources.
+  ctest -j "$WORKERS" \
+    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
 }
 
 # Every program's cases listed at once: CTest would list them one after another as it reads the
