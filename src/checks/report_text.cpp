@@ -111,6 +111,7 @@ void DescribeCompanion(EvidenceColumn& column, const CompanionLookup& companion,
     const wchar_t* aboutTheKey = nullptr;
     const wchar_t* aboutTheText = nullptr;
     bool searched = false;
+    bool withError = false; // a failure not named in words
     switch (CompanionCaseOf(companion, found)) {
     case CompanionCase::KeyAbsent:
         aboutTheKey = L"레지스트리 키 없음";
@@ -120,6 +121,7 @@ void DescribeCompanion(EvidenceColumn& column, const CompanionLookup& companion,
         break;
     case CompanionCase::KeyNotOpened:
         aboutTheKey = L"레지스트리 키 열기 실패";
+        withError = true;
         break;
     case CompanionCase::ValueAbsent:
         aboutTheKey = L"InstallDirectory 값 없음";
@@ -132,6 +134,7 @@ void DescribeCompanion(EvidenceColumn& column, const CompanionLookup& companion,
         break;
     case CompanionCase::ValueNotRead:
         aboutTheKey = L"InstallDirectory 값 읽기 실패";
+        withError = true;
         break;
     case CompanionCase::ValueEmpty:
         aboutTheKey = L"InstallDirectory 값이 비어 있음";
@@ -153,10 +156,8 @@ void DescribeCompanion(EvidenceColumn& column, const CompanionLookup& companion,
     }
     if (aboutTheKey) {
         column.Append(aboutTheKey);
-        if (const LSTATUS failure = CompanionFailure(companion);
-            failure != ERROR_SUCCESS && failure != ERROR_FILE_NOT_FOUND &&
-            failure != ERROR_ACCESS_DENIED && failure != ERROR_MORE_DATA)
-            column.AppendFormatted(L"(오류 %ld)", static_cast<long>(failure));
+        if (withError)
+            column.AppendFormatted(L"(오류 %ld)", static_cast<long>(CompanionFailure(companion)));
         column.Append(L": ");
         column.Append(kCompanionKeyName);
         constexpr const wchar_t* kViews[] = {L" (32비트 레지스트리 뷰)", L" (64비트 레지스트리 뷰)",
