@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kRowKeys[] = {"startup", "firewall", "files", "process", "companion"};
-
 constexpr Ticks kTicksPerSecond = 10'000'000;
 constexpr Ticks kTicksPerMinute = 60 * kTicksPerSecond;
 

@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr char kConsoleProgram[] = "KivoWebLauncherCheck";
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// The rows' keys, in row order.
+inline const char* const kRowKeys[] = {"startup", "firewall", "files", "process", "companion"};
 
 // Times as a FILETIME counts them, in 100-ns ticks.
 using Ticks = long long;

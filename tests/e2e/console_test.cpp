@@ -26,7 +26,6 @@
 namespace {
 
 constexpr UINT kTicked = 0x2000;
-const char* const kRowKeys[] = {"startup", "firewall", "files", "process", "companion"};
 
 bool IsTicked(const ListRow& row)
 {

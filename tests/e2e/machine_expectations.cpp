@@ -1,5 +1,7 @@
 #include "e2e/machine_expectations.h"
 
+#include "e2e/copied_text.h"
+
 #include "support/prefix_fixtures.h"
 #include "support/test_paths.h"
 
@@ -51,15 +53,6 @@ std::string OutputOf(const Machine& machine)
         line.replace(at, 2, LauncherPath());
     line.insert(line.size() - 1, 1, '\r');
     return line;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
 }
 
 // Where the launcher's files were looked for, and what the search found.
@@ -179,7 +172,7 @@ MachineExpectations ExpectationsOf(const Machine& machine, const ArrangedMachine
     const std::wstring firewallColumn = !asked ? L"방화벽 정보를 얻지 못해 경로를 묻지 않음"
                                         : launcher.empty()
                                             ? kNoProgramFiles
-                                            : L"방화벽에 물어본 경로: " + Wide(launcher);
+                                            : L"방화벽에 물어본 경로: " + FromUtf8(launcher);
     const FilesFound files = FilesOf(machine);
     const CompanionFound companion = CompanionOf(machine, arranged);
     const std::wstring columns[] = {
