@@ -62,28 +62,34 @@ run_cases() {
 # tree. Each is CTest's own listing of a tree of that program alone, so that CTest then takes the
 # list as made. All run in worker 0, named as CTest names a case's worker, once its prefixes'
 # servers and Wine's services are up: a listing that found none would start the services itself,
-# and wait for its output until they end, 30 s after the last program. The services are then
-# still up for the worker's first cases. A listing that fails is CTest's to report when it lists
-# the program again.
+# and wait for its output until they end, 30 s after the last program. Meanwhile every other
+# worker's start too, which its first cases would otherwise wait for while the machine has
+# processors to spare; they stay up for the workers' cases (cmake/wine-run). A listing that fails
+# is CTest's to report when it lists the program again.
 list_cases() {
-  local prefix listing started=() listings=() worker0=id:0,slots:1 start=$SECONDS
-  for prefix in "${WORKERS_PREFIXES[@]}"; do
-    CTEST_RESOURCE_GROUP_0_WORKERS=$worker0 cmake/wine-run "$WORKERS_TREE/$prefix" cmd.exe /c exit \
-      >/dev/null 2>&1 &
-    started+=($!)
+  local n prefix listing worker0=() others=() listings=() start=$SECONDS
+  for ((n = 0; n < WORKERS; n++)); do
+    for prefix in "${WORKERS_PREFIXES[@]}"; do
+      CTEST_RESOURCE_GROUP_0_WORKERS=id:$n,slots:1 cmake/wine-run "$WORKERS_TREE/$prefix" \
+        cmd.exe /c exit >/dev/null 2>&1 &
+      if [ "$n" -eq 0 ]; then worker0+=($!); else others+=($!); fi
+    done
   done
-  wait "${started[@]}" || true
+  wait "${worker0[@]}" || true
   echo "workers: worker 0's Wine services up in $((SECONDS - start)) s"
   while IFS= read -r -d '' listing; do
     (
       alone=$(mktemp -d)
       printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
-      CTEST_RESOURCE_GROUP_0_WORKERS=$worker0 ctest --test-dir "$alone" -N >/dev/null 2>&1 || true
+      CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1 ctest --test-dir "$alone" -N >/dev/null 2>&1 ||
+        true
       rm -rf "$alone"
     ) &
     listings+=($!)
   done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
   [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
+  [ "${#others[@]}" -eq 0 ] || wait "${others[@]}" || true
+  echo "workers: every worker's Wine services up in $((SECONDS - start)) s"
 }
 
 # All at once: each waits for its server to write the registry and end, seconds in the emulated

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -50,25 +49,30 @@ private:
 };
 
 // Where the suite asks for them (KIVO_JSON_OUTPUTS names a folder), the JSON outputs are kept for
-// the schema check that follows the suite, each in a file named by its case and the run.
+// the schema check that follows the suite, each in a file named by its case and the first number
+// free: the case runs in both Windows of the x86 tree, whose process ids are alike, and its runs
+// there may meet in the one folder.
 void KeepJsonOutput(const std::string& json)
 {
     wchar_t folder[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"KIVO_JSON_OUTPUTS", folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return;
-    static std::atomic<int> kept{0};
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = (test ? std::string(test->test_suite_name()) + '.' + test->name()
-                                   : std::string("outside-a-case")) +
-                             '.' + std::to_string(GetCurrentProcessId()) + '.' +
-                             std::to_string(++kept) + ".json";
-    std::wstring fileName(name.begin(), name.end());
+    std::string caseName = test ? std::string(test->test_suite_name()) + '.' + test->name()
+                                : std::string("outside-a-case");
     // A case with a parameter has a / in its name.
-    std::replace(fileName.begin(), fileName.end(), L'/', L'-');
-    const std::wstring path = std::wstring(folder) + L'\\' + fileName;
-    const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::replace(caseName.begin(), caseName.end(), '/', '-');
+    std::wstring path;
+    UniqueFileHandle file;
+    for (int number = 1; !file; ++number) {
+        const std::string name = caseName + '.' + std::to_string(number) + ".json";
+        path = std::wstring(folder) + L'\\' + std::wstring(name.begin(), name.end());
+        file.reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
     DWORD written = 0;
     EXPECT_TRUE(file && WriteFile(file.get(), json.data(), static_cast<DWORD>(json.size()),
                                   &written, nullptr))
