@@ -63,9 +63,9 @@ run_cases() {
 # list as made. All run in worker 0, named as CTest names a case's worker, once its prefixes'
 # servers and Wine's services are up: a listing that found none would start the services itself,
 # and wait for its output until they end, 30 s after the last program. Meanwhile every other
-# worker's start too, which its first cases would otherwise wait for while the machine has
-# processors to spare; they stay up for the workers' cases (cmake/wine-run). A listing that fails
-# is CTest's to report when it lists the program again.
+# worker's servers and services start too, which its first cases would otherwise wait for while
+# the machine has processors to spare; they stay up for the workers' cases (cmake/wine-run). A
+# listing that fails is CTest's to report when it lists the program again.
 list_cases() {
   local n prefix listing worker0=() others=() listings=() start=$SECONDS
   for ((n = 0; n < WORKERS; n++)); do
