@@ -65,7 +65,7 @@ suite_key() {
   shift
   { find "build/$tree/bin" build/x86/bin/KivoWebLauncherManager.exe -type f -print0 | sort -z |
       xargs -0 sha256sum
-    find "build/$tree" \( -name CTestTestfile.cmake -o -name '*_include.cmake' \) -print0 |
+    find "build/$tree" -name CTestTestfile.cmake -print0 |
       sort -z | xargs -0 cat
     cat CMakePresets.json cmake/wine-* cmake/worker-prefix tests/nowrite/nowrite_test.py \
         scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-layers.sh \

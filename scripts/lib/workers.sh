@@ -3,9 +3,10 @@
 # the worker's prefixes (cmake/wine-run takes them for its cases) and the display of its own X
 # server. start_workers TREE PREFIX... starts the X servers and writes the file of resources CTest
 # hands out; with the calling shell end the X servers and, first, every Wine server of the
-# workers' prefixes named, whose services would keep a display. run_workers ARGS... lists the
-# cases, runs CTest across the workers and checks the console program's JSON that the cases kept
-# against its schema. WORKERS is their number.
+# workers' prefixes named, whose services would keep a display. run_workers ARGS... runs CTest
+# across the workers and checks the console program's JSON that the cases kept against its
+# schema. WORKERS is their number. A worker's first case in each of its Windows starts that
+# Windows' server and services, which stay up for the suite (cmake/wine-run).
 . scripts/lib/xserver.sh
 
 start_workers() {
@@ -44,52 +45,11 @@ run_workers() {
   rm -rf "$outputs"
   mkdir -p "$outputs"
   export KIVO_JSON_OUTPUTS="Z:$PWD/$outputs"
-  run_cases "$@" || status=$?
-  scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json "$outputs" || status=1
-  return "$status"
-}
-
-run_cases() {
-  local start=$SECONDS
-  list_cases
-  echo "workers: every program's cases listed in $((SECONDS - start)) s"
   # CTest's own option names the file of resources.
   ctest -j "$WORKERS" \
-    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@"
-}
-
-# Every program's cases listed at once: CTest would list them one after another as it reads the
-# tree. Each is CTest's own listing of a tree of that program alone, so that CTest then takes the
-# list as made. All run in worker 0, named as CTest names a case's worker, once its prefixes'
-# servers and Wine's services are up: a listing that found none would start the services itself,
-# and wait for its output until they end, 30 s after the last program. Meanwhile every other
-# worker's servers and services start too, which its first cases would otherwise wait for while
-# the machine has processors to spare; they stay up for the workers' cases (cmake/wine-run). A
-# listing that fails is CTest's to report when it lists the program again.
-list_cases() {
-  local n prefix listing worker0=() others=() listings=() start=$SECONDS
-  for ((n = 0; n < WORKERS; n++)); do
-    for prefix in "${WORKERS_PREFIXES[@]}"; do
-      CTEST_RESOURCE_GROUP_0_WORKERS=id:$n,slots:1 cmake/wine-run "$WORKERS_TREE/$prefix" \
-        cmd.exe /c exit >/dev/null 2>&1 &
-      if [ "$n" -eq 0 ]; then worker0+=($!); else others+=($!); fi
-    done
-  done
-  wait "${worker0[@]}" || true
-  echo "workers: worker 0's Wine services up in $((SECONDS - start)) s"
-  while IFS= read -r -d '' listing; do
-    (
-      alone=$(mktemp -d)
-      printf 'include([==[%s]==])\n' "$listing" >"$alone/CTestTestfile.cmake"
-      CTEST_RESOURCE_GROUP_0_WORKERS=id:0,slots:1 ctest --test-dir "$alone" -N >/dev/null 2>&1 ||
-        true
-      rm -rf "$alone"
-    ) &
-    listings+=($!)
-  done < <(find "$PWD/$WORKERS_TREE" -name '*_include.cmake' -print0)
-  [ "${#listings[@]}" -eq 0 ] || wait "${listings[@]}"
-  [ "${#others[@]}" -eq 0 ] || wait "${others[@]}" || true
-  echo "workers: every worker's Wine services up in $((SECONDS - start)) s"
+    --resource-spec-file "$PWD/$WORKERS_TREE/workers/resources.json" "$@" || status=$?
+  scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json "$outputs" || status=1
+  return "$status"
 }
 
 # All at once: each waits for its server to write the registry and end, seconds in the emulated
