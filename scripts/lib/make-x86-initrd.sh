@@ -2,11 +2,16 @@
 # Makes the emulated machine's initramfs, build/x86-machine/initrd.gz: busybox, its first process
 # (scripts/lib/x86-init) and the modules of the kernel that build/x86-machine/kernel links to that
 # reach this machine's files over 9p, the root's and the workers' disks and the workers' layers.
-# Made anew each time, under a name of its own until complete: it is read by any emulated machine
-# of this clone that starts meanwhile.
+# Made again whenever what it is made from changed (initrd.key records that), under a name of its
+# own until complete: it is read by any emulated machine of this clone that starts meanwhile.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 machine=$PWD/build/x86-machine
+key=$({ sha256sum /bin/busybox scripts/lib/x86-init scripts/lib/make-x86-initrd.sh
+        readlink "$machine/kernel"; } | sha256sum)
+if [ -e "$machine/initrd.gz" ] && [ "$(cat "$machine/initrd.key" 2>/dev/null)" = "$key" ]; then
+  exit 0
+fi
 initrd=$(mktemp -d "$machine/initrd.XXXXXX")
 trap 'rm -rf "$initrd"' EXIT
 mkdir -p "$initrd/tree/bin" "$initrd/tree/modules"
@@ -23,3 +28,4 @@ for module in virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev vir
 done
 (cd "$initrd/tree" && find . | cpio -o -H newc --quiet | gzip -9 >"$initrd/initrd.gz")
 mv "$initrd/initrd.gz" "$machine/initrd.gz"
+echo "$key" >"$machine/initrd.key"

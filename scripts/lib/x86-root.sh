@@ -4,8 +4,8 @@
 #   use_x86_root    root, root.img: the x86 root and a disk made from it
 #                   (scripts/lib/make-x86-root.sh)
 #   use_x86_kernel  kernel: Debian's own kernel package, unpacked (its ia32 emulation is on), which
-#                   only the emulated machine boots; and made in the clone, a second's work,
-#                   initrd.gz (scripts/lib/make-x86-initrd.sh)
+#                   only the emulated machine boots; and made in the clone, a second's work
+#                   when what it is made from changed, initrd.gz (scripts/lib/make-x86-initrd.sh)
 # Each makes its entry first where the store has none, and says so.
 . scripts/lib/store.sh
 
