@@ -117,8 +117,8 @@ struct TablePart {
     size_t count;
 };
 
-// Three machines a part: each machine is seconds of runs in the emulated machine, and each case
-// seconds more to start.
+// Three machines a case: each machine is seconds of runs in the emulated machine, and the cases are
+// dealt among the program's parts, which CTest spreads over the workers (tests/CMakeLists.txt).
 std::vector<TablePart> PartsOf(const std::vector<Machine>& table)
 {
     constexpr size_t kPerPart = 3;
@@ -128,7 +128,7 @@ std::vector<TablePart> PartsOf(const std::vector<Machine>& table)
     return parts;
 }
 
-// As CTest lists the case, after its name.
+// As GoogleTest names the case's parameter, where it lists the case or reports it failed.
 void PrintTo(const TablePart& part, std::ostream* out)
 {
     *out << (*part.table)[part.first].name << " and on";
