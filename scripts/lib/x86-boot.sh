@@ -11,8 +11,8 @@
 # its made worker is a disk, since over 9p Wine's thousands of small files take minutes to write. It
 # sees the project's folder over 9p and may write only to its build folder. Exits with the
 # command's status. An emulated machine still running after KIVO_X86_MINUTES minutes (75 unless
-# set) is ended, and that is a failure; one that has not begun the command after 5 minutes is
-# booted once more.
+# set) is ended, and that is a failure; one that has not begun the command after 60 s is booted
+# again, three boots in all.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 way=$1 workers=$2 count=$(nproc)
@@ -62,7 +62,7 @@ share() { printf 'local,path=%s,mount_tag=%s,security_model=passthrough,multidev
             "${1//,/,,}" "$2" "$3"; }
 minutes=${KIVO_X86_MINUTES:-75}
 kernel=$(ls "$machine"/kernel/boot/vmlinuz-*)
-qemu=(qemu-system-x86_64 -nodefaults -display none -monitor none -no-reboot
+qemu=(qemu-system-x86_64 -nodefaults -display none -serial stdio -monitor none -no-reboot
       # Software emulation: where /dev/kvm opens, a guest under it was seen never to print a
       # line. A Nehalem has no AVX, which QEMU 7.2 emulates slowly and glibc would pick, nor
       # SMAP, whose emulation faults on the return of Wine's system-call dispatcher.
@@ -79,25 +79,18 @@ qemu=(qemu-system-x86_64 -nodefaults -display none -monitor none -no-reboot
       # Without multidevs=remap, files of the folder's different file systems would collide.
       -virtfs "$(share "$PWD" project ,readonly=on)"
       -virtfs "$(share "$PWD/build" build "")")
-# The serial console on this side's output, and kept in the job's folder for the watchdog below.
-qemu+=(-chardev "stdio,id=console,logfile=${job//,/,,}/console" -serial chardev:console
-       -pidfile "$job/qemu.pid")
+qemu+=(-pidfile "$job/qemu.pid")
 # A machine that has not begun the job after this long is taken for stuck in its boot, and booted
-# once more. Booting takes seconds, a minute at most on slow hosts. About one boot in fifteen, the
-# machine idle or not, stalls in its second second and never goes on: a processor patching the
-# kernel's text waits for the others, which wait for it in stop_machine. The kernel says so 21 s
-# later, and the machine is booted again at once.
-boot_seconds=300
+# once more, three boots in all. About one boot in fifteen, the machine idle or not, stalls in its
+# second second and never goes on: a processor patching the kernel's text waits for the others,
+# which wait for it in stop_machine (once the kernel said so, mostly it says nothing). A boot that
+# goes on begins the job after 6 s, 12 s on two cores that two busy loops shared with it.
+boot_seconds=60
 for attempt in 1 2 3; do
-  rm -f "$job/started" "$job/qemu.pid" "$job/console"
+  rm -f "$job/started" "$job/qemu.pid"
   (
     for ((waited = 0; waited < boot_seconds; waited += 5)); do
       [ ! -e "$job/started" ] || exit 0
-      if grep -qs 'detected stall\|soft lockup' "$job/console"; then
-        echo "x86-run: the emulated machine stalled in its boot: ending it" >&2
-        kill "$(cat "$job/qemu.pid")" 2>/dev/null
-        exit 0
-      fi
       sleep 5
     done
     echo "x86-run: the emulated machine has not begun the command after $boot_seconds s:" \
