@@ -12,14 +12,19 @@
   the schema, and the row keys, the companion's cases and its registry views are the schema's.
 - Each English page and its Korean counterpart have the same headings, level for level in the
   same order, and each pair of sections holds the same commands, paths and keys: every `code`
-  span and every line of an indented block of one is in the other.
+  span and every line of an indented block of one is in the other, and their tables have the
+  same rows and columns.
+- Each page turns into the zip's text as the release turns it (markdown-to-text.py), and the
+  converter's own examples hold.
 
 It says what is missing, and exits non-zero when anything is."""
 
+import doctest
+import importlib.util
 import json
 import re
 import sys
-from itertools import zip_longest
+from itertools import groupby, zip_longest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -31,6 +36,10 @@ ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko
 JSON_SOURCE = "src/console/report_json.cpp"
 SCHEMA = "docs/KivoWebLauncherCheck.schema.json"
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
+CONVERTER = Path(__file__).with_name("markdown-to-text.py")
+_spec = importlib.util.spec_from_file_location("markdown_to_text", CONVERTER)
+converter = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(converter)
 
 
 def read(name):
@@ -162,6 +171,27 @@ def literals(lines):
     return found
 
 
+def table_shapes(lines):
+    """Each table's rows, header included, as the number of cells of each, in order."""
+    shapes = []
+    for is_table, run in groupby(lines, key=lambda line: line.startswith(converter.TABLE_LINE)):
+        if is_table:
+            try:
+                shapes.append([len(row) for row in converter.table_cells(list(run))])
+            except ValueError:
+                shapes.append(None)  # the page's conversion says why
+    return shapes
+
+
+def conversion_problems(page):
+    try:
+        text = converter.convert(read(page))
+    except ValueError as error:
+        return [f"{page} does not turn into text: {error}"]
+    return [f"{page} turns into text that keeps markup, line {number}: {line!r}"
+            for number, line in converter.leftovers(text)]
+
+
 def compare(english, korean):
     problems = []
     en_sections, ko_sections = sections(english), sections(korean)
@@ -176,6 +206,10 @@ def compare(english, korean):
         for page, title, items in ((korean, ko_title, en_items - ko_items),
                                    (english, en_title, ko_items - en_items)):
             problems.extend(f"{page}, section '{title}', lacks {item!r}" for item in sorted(items))
+        if table_shapes(en_lines) != table_shapes(ko_lines):
+            problems.append(f"{english} and {korean}, section '{en_title}', differ in their "
+                            f"tables' cells per row: {table_shapes(en_lines)} against "
+                            f"{table_shapes(ko_lines)}")
     return problems
 
 
@@ -191,6 +225,10 @@ def main():
     problems.extend(schema_disagreements())
     for english, korean in (README_PAIR, CHECKS_PAIR, ADMINISTRATORS_PAIR):
         problems.extend(compare(english, korean))
+        problems.extend(conversion_problems(english) + conversion_problems(korean))
+    failed, _ = doctest.testmod(converter)
+    if failed:
+        problems.append(f"{CONVERTER.name} does not do what its examples say (above)")
     for problem in problems:
         print(f"check-pages: {problem}", file=sys.stderr)
     sys.exit(1 if problems else 0)
