@@ -30,7 +30,8 @@ def convert(markdown):
             if lines and lines[-1] != "":
                 lines.append("")
             lines.append(title)
-            lines.append(("=" if len(heading.group(1)) == 1 else "-") * width(title))
+            # A heading under a heading keeps its level in Notepad: ~ under -, - under =.
+            lines.append("=-~"[len(heading.group(1)) - 1] * width(title))
             continue
         if line.startswith("    "):  # an indented block: commands, paths, lines shown as-is
             lines.append(line)
