@@ -98,7 +98,7 @@ TEST(ReportJsonTest, GivesWhatTheCompanionsLookupMet)
         const LSTATUS failure =
             input.keyOpenStatus != ERROR_SUCCESS ? input.keyOpenStatus : input.valueReadStatus;
         const nlohmann::json expected = {
-            {"registry_key", std::string(kCompanionKeyOpened)},
+            {"registry_key", kCompanionKeyOpened},
             {"registry_view", OwnRegistryView().json},
             {"case", input.json},
             {"registry_error", failure != ERROR_SUCCESS ? nlohmann::json(failure) : nlohmann::json()},

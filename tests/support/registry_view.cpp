@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-const char kCompanionKeyOpened[] =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
-
 const RegistryViewNames& OwnRegistryView()
 {
     static const RegistryViewNames view = []() -> RegistryViewNames {

@@ -13,7 +13,8 @@ struct RegistryViewNames {
 [[nodiscard]] const RegistryViewNames& OwnRegistryView();
 
 // The companion's key as the programs open it, whichever view they read: the JSON's registry_key.
-extern const char kCompanionKeyOpened[];
+inline constexpr char kCompanionKeyOpened[] =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
 
 // The key as the fourth column names it: as Registry Editor shows it, then the view's words.
 [[nodiscard]] std::wstring CompanionKeyWithView();
