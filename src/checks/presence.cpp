@@ -93,8 +93,7 @@ CStringT ReadCompanionInstallDirectory(CompanionLookup& lookup)
     const CStringT subKey =
         CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
     UniqueRegKey key;
-    lookup.keyOpenStatus =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
+    lookup.keyOpenStatus = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
     if (lookup.keyOpenStatus != ERROR_SUCCESS)
         return CStringT();
 

@@ -19,6 +19,13 @@ bool IsInvisible(wchar_t unit)
            (unit >= 0x2066 && unit <= 0x2069) || unit == 0xFEFF;
 }
 
+// The units of a literal, without its zero.
+template <size_t Size>
+constexpr int Units(const wchar_t (&/*text*/)[Size])
+{
+    return static_cast<int>(Size) - 1;
+}
+
 // A row's fourth column, built in a fixed buffer: in words first, so that a spreadsheet takes it
 // as text, then what the check looked at. Text from the machine is shown in ASCII-safe form, so
 // that the column stays on its line whatever a path or a registry value holds, and hides nothing.
@@ -79,9 +86,9 @@ private:
     static constexpr int kFormattedRoom = 64;
     // The longest escape of a unit: one of the Basic Multilingual Plane as \u{XXXX}.
     static constexpr int kLongestEscape = 8;
-    static_assert(std::size(L"\\u{FEFF}") - 1 <= kLongestEscape &&
-                      std::size(L"\\u{10FFFD}") - 1 <= 2 * kLongestEscape &&
-                      std::size(L"\\x9F") - 1 <= kLongestEscape,
+    static_assert(Units(L"\\u{FEFF}") <= kLongestEscape &&
+                      Units(L"\\u{10FFFD}") <= 2 * kLongestEscape &&
+                      Units(L"\\x9F") <= kLongestEscape,
                   "an escape longer than kLongestEscape a unit");
     // The most words a column holds, four pieces of at most the tables' longest: a case's words,
     // its error with ": ", the key and the view's words; or its words, the text and what the
@@ -107,7 +114,7 @@ private:
 };
 
 constexpr wchar_t kRelative[] = L" (상대 경로: 현재 폴더 기준으로 찾음)";
-static_assert(std::size(kRelative) - 1 <= kLongestTableText);
+static_assert(Units(kRelative) <= kLongestTableText);
 
 void DescribeFirewall(EvidenceColumn& column, const CheckReport& report)
 {

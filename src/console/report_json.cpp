@@ -84,7 +84,7 @@ void AppendCompanion(CStringT& json, const CompanionLookup& companion, bool foun
     else
         json += L"null";
     json += L",\"relative\":";
-    json += !texts.searched                            ? L"null"
+    json += !texts.searched                              ? L"null"
             : IsRelativePath(companion.directory.Text()) ? L"true"
                                                          : L"false";
 }

@@ -68,8 +68,7 @@ TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
               L"없는 파일: C:\\Program Files\\Tolvek\\KivoWebLauncher\\JsonBridge.dll");
     EXPECT_EQ(FourthColumn(report, LauncherProcessRow),
               L"확인한 프로세스 이름: KivoWebLauncher.exe");
-    EXPECT_EQ(FourthColumn(report, CompanionRow),
-              L"레지스트리 키 없음: " + CompanionKeyWithView());
+    EXPECT_EQ(FourthColumn(report, CompanionRow), L"레지스트리 키 없음: " + CompanionKeyWithView());
 
     report.launcherFiles.path.Assign(L"D:\\Apps\\Tolvek\\KivoWebLauncher");
     report.launcherFiles.allFound = true;
@@ -87,7 +86,8 @@ TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
 TEST(ReportTextTest, SaysSoWhereThereIsNoProgramFilesFolder)
 {
     const AnsweredReport report;
-    EXPECT_EQ(FourthColumn(report, FirewallRow), L"Program Files 폴더를 얻지 못해 빈 경로로 물어봄");
+    EXPECT_EQ(FourthColumn(report, FirewallRow),
+              L"Program Files 폴더를 얻지 못해 빈 경로로 물어봄");
     EXPECT_EQ(FourthColumn(report, LauncherFilesRow), L"Program Files 폴더를 얻지 못해 경로 없음");
 }
 

@@ -61,7 +61,12 @@ std::wstring LongFolder()
 CompanionKeySetup Value(DWORD type, std::wstring units, const char* found, LSTATUS registryError,
                         std::optional<bool> relative, std::wstring column)
 {
-    return {CompanionKeySetup::WithValue, type, std::move(units), found, registryError, relative,
+    return {CompanionKeySetup::WithValue,
+            type,
+            std::move(units),
+            found,
+            registryError,
+            relative,
             std::move(column)};
 }
 
@@ -165,8 +170,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     CompanionKeySetup{CompanionKeySetup::Refused, 0, L"", "key_access_denied",
-                       ERROR_ACCESS_DENIED, std::nullopt, L"레지스트리 키 접근 거부: {key}"}},
+     CompanionKeySetup{CompanionKeySetup::Refused, 0, L"", "key_access_denied", ERROR_ACCESS_DENIED,
+                       std::nullopt, L"레지스트리 키 접근 거부: {key}"}},
     {"TAB, CR, LF, other controls and DEL in the companion's value",
      kNothing,
      nullptr,
@@ -175,8 +180,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     Value(REG_SZ, Sz(L"C:\\Pel\tl\ru\nm\x01\x1f\x7f"), "directory_not_found", ERROR_SUCCESS,
-           false, L"설치 폴더 없음: C:\\Pel\\tl\\ru\\nm\\x01\\x1F\\x7F")},
+     Value(REG_SZ, Sz(L"C:\\Pel\tl\ru\nm\x01\x1f\x7f"), "directory_not_found", ERROR_SUCCESS, false,
+           L"설치 폴더 없음: C:\\Pel\\tl\\ru\\nm\\x01\\x1F\\x7F")},
     {"characters outside the BMP and a lone surrogate in the companion's value",
      kNothing,
      nullptr,
@@ -228,8 +233,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     Value(REG_SZ, Sz(L"C:\\Pel\u2028l\u2029u\u202Em\u200B\u200E\u2066\uFEFF"), "directory_not_found",
-           ERROR_SUCCESS, false,
+     Value(REG_SZ, Sz(L"C:\\Pel\u2028l\u2029u\u202Em\u200B\u200E\u2066\uFEFF"),
+           "directory_not_found", ERROR_SUCCESS, false,
            L"설치 폴더 없음: C:\\Pel\\u{2028}l\\u{2029}u\\u{202E}m\\u{200B}\\u{200E}\\u{2066}"
            L"\\u{FEFF}")},
     {"launcher paths of MAX_PATH units or more",
