@@ -67,7 +67,7 @@ const char* YesNo(bool answer)
 bool AskFirewall()
 {
     Microsoft::WRL::ComPtr<INetFwProfile> profile;
-    DiagnosticLine line(true);
+    DiagnosticLine line(LineEcho::ToStandardOutput);
     if (FAILED(GetFirewallProfile(profile.ReleaseAndGetAddressOf(), line)))
         return false;
     BOOL authorized = 0;

@@ -29,11 +29,16 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 WINDOW_TEXTS = ("src/checks/status_list.cpp", "src/checks/check_sequence.cpp",
-                "src/checks/report_text.cpp")
+                "src/checks/evidence.cpp", "src/checks/report_text.cpp")
 README_PAIR = ("docs/readme-for-technicians.md", "docs/readme-for-technicians.ko.md")
 CHECKS_PAIR = ("docs/checks.md", "docs/checks.ko.md")
 ADMINISTRATORS_PAIR = ("docs/for-administrators.md", "docs/for-administrators.ko.md")
 JSON_SOURCE = "src/console/report_json.cpp"
+# The companion's cases and the registry views, each row with its JSON word: a case's second text,
+# a view's last.
+TABLES_SOURCE = "src/checks/evidence.cpp"
+TABLE_WORDS = {"kCompanionCases": r'\{L"(?:[^"\\\n]|\\.)*",\s*L"([\w-]+)"',
+               "kRegistryViews": r'L"([\w-]+)"\}'}
 SCHEMA = "docs/KivoWebLauncherCheck.schema.json"
 HEADING = re.compile(r"^(#{1,3}) (.*)$")  # the headings markdown-to-text.py knows
 CONVERTER = Path(__file__).with_name("markdown-to-text.py")
@@ -84,14 +89,18 @@ def unquoted_texts(page, source):
     return [shown for shown, pattern in korean_texts(source) if not re.search(pattern, text)]
 
 
+def table_texts(source, table, word):
+    found = re.search(table + r"\[\] = \{(.*?)\};", read(source), re.S)
+    return re.findall(word, found.group(1)) if found else [f"({table} not found in {source})"]
+
+
 def source_names():
     """The JSON's field names (each written as \\"name\\": in the source) and the texts of its
-    tables: the row keys, the companion's cases and its registry views."""
+    tables: the row keys, and the JSON words of the companion's cases and its registry views."""
     source = read(JSON_SOURCE)
-    tables = {}
-    for table in ("kRowKeys", "kCompanionCases", "kRegistryViews"):
-        found = re.search(table + r"\[\] = \{(.*?)\};", source, re.S)
-        tables[table] = re.findall(r'L"([\w-]+)"', found.group(1)) if found else [f"({table} not found)"]
+    tables = {"kRowKeys": table_texts(JSON_SOURCE, "kRowKeys", r'L"([\w-]+)"')}
+    for table, word in TABLE_WORDS.items():
+        tables[table] = table_texts(TABLES_SOURCE, table, word)
     return set(re.findall(r'\\"(\w+)\\":', source)), tables
 
 
@@ -140,7 +149,8 @@ def schema_disagreements():
     for table, name in (("kRowKeys", "key"), ("kCompanionCases", "case"),
                         ("kRegistryViews", "registry_view")):
         if sorted(tables[table]) != sorted(allowed.get(name, [])):
-            problems.append(f"{JSON_SOURCE}'s {table} {tables[table]} are not what {SCHEMA} allows "
+            source = JSON_SOURCE if table == "kRowKeys" else TABLES_SOURCE
+            problems.append(f"{source}'s {table} {tables[table]} are not what {SCHEMA} allows "
                             f"as {name!r}: {allowed.get(name, [])}")
     return problems
 

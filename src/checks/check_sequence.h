@@ -35,7 +35,7 @@ extern const wchar_t kLauncherProcessName[];
 
 // What one run of the checks found.
 struct CheckReport {
-    explicit CheckReport(bool lineToStandardOutput) : firewallLine(lineToStandardOutput) {}
+    explicit CheckReport(LineEcho lineEcho) : firewallLine(lineEcho) {}
 
     // When the sequence began: local time, and how far local time is ahead of UTC then.
     SYSTEMTIME checkedAt = {};

@@ -51,7 +51,7 @@ void DiagnosticLine::Write(const wchar_t* piece)
 {
     const auto length = static_cast<int>(wcslen(piece));
     const bool endsLine = length > 0 && piece[length - 1] == L'\n';
-    if (m_toStandardOutput) {
+    if (m_echo == LineEcho::ToStandardOutput) {
         // As UTF-8, so that no character of a path is lost.
         WriteUtf8(piece, length, [](const char* bytes, int size) {
             fwrite(bytes, 1, static_cast<size_t>(size), stdout);

@@ -6,12 +6,18 @@
 #include <windows.h>
 #include <netfw.h>
 
+// Whether the probe's line, always kept, is also written to standard output as it is made.
+enum class LineEcho {
+    None,
+    ToStandardOutput,
+};
+
 // Where the probe writes its diagnostic line, in pieces: kept, for the text that hands a run's
 // result on, and written to standard output as it is made when the program says so. Needs no
 // heap, so that the line is written whatever memory holds.
 class DiagnosticLine {
 public:
-    explicit DiagnosticLine(bool toStandardOutput) : m_toStandardOutput(toStandardOutput) {}
+    explicit DiagnosticLine(LineEcho echo) : m_echo(echo) {}
 
     // The last piece of a line ends with its line end.
     void Write(const wchar_t* piece);
@@ -22,11 +28,15 @@ public:
     [[nodiscard]] const wchar_t* Text() const;
 
 private:
-    bool m_toStandardOutput;
+    // Room for the longest line the probe writes: its words around a launcher path of MAX_PATH
+    // units with the launcher's folders below it.
+    static constexpr int kLineRoom = 512;
+
+    LineEcho m_echo;
     bool m_ended = false;
     bool m_overflowed = false;
     int m_length = 0;
-    wchar_t m_text[512] = {};
+    wchar_t m_text[kLineRoom] = {};
 };
 
 // The current profile of the local policy; on success the caller owns one reference to it.

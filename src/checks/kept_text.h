@@ -6,8 +6,9 @@
 
 class KeptText {
 public:
-    // Room for the longest text a check meets: a registry value of 512 units; a launcher path, at
-    // most MAX_PATH units of Program Files folder with the launcher's folders below it, is shorter.
+    // Room for the longest text a check meets: the companion's registry value, which its probe
+    // reads into a buffer of this many units (1024 bytes); a launcher path, at most MAX_PATH units
+    // of Program Files folder with the launcher's folders below it, is shorter.
     static constexpr int kCapacity = 512;
 
     // Keeps the first length units, or as many as there is room for.

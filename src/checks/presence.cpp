@@ -93,16 +93,18 @@ CStringT ReadCompanionInstallDirectory(CompanionLookup& lookup)
     const CStringT subKey =
         CStringT(L"SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\") + L"VUSK-exe\\bin";
     UniqueRegKey key;
-    lookup.keyOpened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
-    if (lookup.keyOpened != ERROR_SUCCESS)
+    lookup.keyOpenStatus = RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, key.put());
+    if (lookup.keyOpenStatus != ERROR_SUCCESS)
         return CStringT();
 
-    wchar_t value[512] = {};
+    // The text kept holds all the value can give.
+    wchar_t value[KeptText::kCapacity] = {};
+    static_assert(sizeof(value) == 1024, "the row's words say a value larger than 1024 bytes");
     DWORD size = sizeof(value);
-    lookup.valueRead = RegQueryValueExW(key.get(), L"InstallDirectory", nullptr, nullptr,
-                                        reinterpret_cast<BYTE*>(value), &size);
+    lookup.valueReadStatus = RegQueryValueExW(key.get(), L"InstallDirectory", nullptr, nullptr,
+                                              reinterpret_cast<BYTE*>(value), &size);
     // After a failed read the buffer's contents are undefined, so they are not looked at.
-    if (lookup.valueRead != ERROR_SUCCESS)
+    if (lookup.valueReadStatus != ERROR_SUCCESS)
         return CStringT();
     // A value that fills the buffer has no terminating zero of its own.
     const auto length = static_cast<int>(wcsnlen(value, std::size(value)));

@@ -34,8 +34,8 @@ struct LauncherFilesLookup {
 // What the companion's probe met: the result of opening its key, the result of reading the value
 // where the key was opened, and the text read where the value was.
 struct CompanionLookup {
-    LSTATUS keyOpened = ERROR_SUCCESS;
-    LSTATUS valueRead = ERROR_SUCCESS;
+    LSTATUS keyOpenStatus = ERROR_SUCCESS;
+    LSTATUS valueReadStatus = ERROR_SUCCESS;
     KeptText directory;
 };
 

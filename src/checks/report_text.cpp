@@ -9,9 +9,26 @@
 
 namespace {
 
+// Invisible, yet they break a line or change how a path reads: the zero-width characters and the
+// left-to-right and right-to-left marks (U+200B to U+200F), the line and paragraph separators and
+// the bidirectional embeddings and overrides (U+2028 to U+202E), the bidirectional isolates
+// (U+2066 to U+2069) and the zero-width no-break space (U+FEFF).
+bool IsInvisible(wchar_t unit)
+{
+    return (unit >= 0x200B && unit <= 0x200F) || (unit >= 0x2028 && unit <= 0x202E) ||
+           (unit >= 0x2066 && unit <= 0x2069) || unit == 0xFEFF;
+}
+
+// The units of a literal, without its zero.
+template <size_t Size>
+constexpr int Units(const wchar_t (&/*text*/)[Size])
+{
+    return static_cast<int>(Size) - 1;
+}
+
 // A row's fourth column, built in a fixed buffer: in words first, so that a spreadsheet takes it
 // as text, then what the check looked at. Text from the machine is shown in ASCII-safe form, so
-// that the column stays on its line whatever a path or a registry value holds.
+// that the column stays on its line whatever a path or a registry value holds, and hides nothing.
 class EvidenceColumn {
 public:
     void Append(const wchar_t* words)
@@ -22,7 +39,7 @@ public:
 
     void AppendFormatted(const wchar_t* format, ...)
     {
-        wchar_t words[64];
+        wchar_t words[kFormattedRoom];
         va_list args;
         va_start(args, format);
         _vsnwprintf(words, std::size(words) - 1, format, args);
@@ -31,8 +48,9 @@ public:
         Append(words);
     }
 
-    // TAB, CR and LF as \t, \r and \n; other control characters and DEL as \xNN; a character
-    // outside the Basic Multilingual Plane as \u{XXXXX}; a lone surrogate as U+FFFD.
+    // TAB, CR and LF as \t, \r and \n; other control characters and DEL to U+009F as \xNN; a
+    // character outside the Basic Multilingual Plane, and an invisible one, as \u{XXXX}; a lone
+    // surrogate as U+FFFD. The backslash stays as it is, so that a path still pastes.
     void AppendFromMachine(const wchar_t* text, int length)
     {
         for (int at = 0; at < length; ++at) {
@@ -45,6 +63,8 @@ public:
                 Append(L"\\n");
             } else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
                 AppendFormatted(L"\\x%02X", static_cast<unsigned>(unit));
+            } else if (IsInvisible(unit)) {
+                AppendFormatted(L"\\u{%X}", static_cast<unsigned>(unit));
             } else if (IS_HIGH_SURROGATE(unit) && at + 1 < length &&
                        IS_LOW_SURROGATE(text[at + 1])) {
                 const unsigned high = unit - 0xD800u;
@@ -62,27 +82,46 @@ public:
     [[nodiscard]] const wchar_t* Text() const { return m_text; }
 
 private:
+    // Room for one formatted piece of words: a number with the words around it.
+    static constexpr int kFormattedRoom = 64;
+    // The longest escape of a unit: one of the Basic Multilingual Plane as \u{XXXX}.
+    static constexpr int kLongestEscape = 8;
+    static_assert(Units(L"\\u{FEFF}") <= kLongestEscape &&
+                      Units(L"\\u{10FFFD}") <= 2 * kLongestEscape &&
+                      Units(L"\\x9F") <= kLongestEscape,
+                  "an escape longer than kLongestEscape a unit");
+    // The most words a column holds, four pieces of at most the tables' longest: a case's words,
+    // its error with ": ", the key and the view's words; or its words, the text and what the
+    // search took it relative to (the other rows' words are shorter).
+    static constexpr int kRoomForWords = 4 * kLongestTableText;
+    static_assert(kFormattedRoom + 2 <= kLongestTableText);
+
+    // Never reached while the room holds what the static_asserts say; were a text cut all the
+    // same, the column would say so rather than end mid-escape.
     void Put(wchar_t unit)
     {
         if (m_length + 1 < static_cast<int>(std::size(m_text))) {
             m_text[m_length++] = unit;
             m_text[m_length] = L'\0';
+        } else {
+            m_text[m_length - 1] = L'\u2026';
         }
     }
 
-    // Room for the words and the longest text from the machine, each of its 512 units escaped.
+    // The words beside the longest text a check keeps, each unit at its longest escape.
     int m_length = 0;
-    wchar_t m_text[256 + KeptText::kCapacity * 9 / 2] = {};
+    wchar_t m_text[kRoomForWords + KeptText::kCapacity * kLongestEscape + 1] = {};
 };
 
-constexpr wchar_t kNoProgramFiles[] = L"Program Files 폴더를 얻지 못해 경로 없음";
+constexpr wchar_t kRelative[] = L" (상대 경로: 현재 폴더 기준으로 찾음)";
+static_assert(Units(kRelative) <= kLongestTableText);
 
 void DescribeFirewall(EvidenceColumn& column, const CheckReport& report)
 {
     if (report.sentences[FirewallRow] == kNoFirewallInformation) {
         column.Append(L"방화벽 정보를 얻지 못해 경로를 묻지 않음");
     } else if (report.launcherPath.IsEmpty()) {
-        column.Append(kNoProgramFiles);
+        column.Append(L"Program Files 폴더를 얻지 못해 빈 경로로 물어봄");
     } else {
         column.Append(L"방화벽에 물어본 경로: ");
         column.AppendFromMachine(report.launcherPath);
@@ -96,7 +135,7 @@ void DescribeLauncherFiles(EvidenceColumn& column, const LauncherFilesLookup& fi
         column.AppendFromMachine(files.path);
         column.Append(L" (파일 6개 모두 있음)");
     } else if (files.path.IsEmpty()) {
-        column.Append(kNoProgramFiles);
+        column.Append(L"Program Files 폴더를 얻지 못해 경로 없음");
     } else {
         column.Append(L"없는 파일: ");
         column.AppendFromMachine(files.path);
@@ -108,67 +147,20 @@ void DescribeLauncherFiles(EvidenceColumn& column, const LauncherFilesLookup& fi
 void DescribeCompanion(EvidenceColumn& column, const CompanionLookup& companion, bool found,
                        const WindowsVersion& windows)
 {
-    const wchar_t* aboutTheKey = nullptr;
-    const wchar_t* aboutTheText = nullptr;
-    bool searched = false;
-    bool withError = false; // a failure not named in words
-    switch (CompanionCaseOf(companion, found)) {
-    case CompanionCase::KeyAbsent:
-        aboutTheKey = L"레지스트리 키 없음";
-        break;
-    case CompanionCase::KeyAccessDenied:
-        aboutTheKey = L"레지스트리 키 접근 거부";
-        break;
-    case CompanionCase::KeyNotOpened:
-        aboutTheKey = L"레지스트리 키 열기 실패";
-        withError = true;
-        break;
-    case CompanionCase::ValueAbsent:
-        aboutTheKey = L"InstallDirectory 값 없음";
-        break;
-    case CompanionCase::ValueAccessDenied:
-        aboutTheKey = L"InstallDirectory 값 읽기 거부";
-        break;
-    case CompanionCase::ValueTooLarge:
-        aboutTheKey = L"InstallDirectory 값이 1024바이트보다 큼";
-        break;
-    case CompanionCase::ValueNotRead:
-        aboutTheKey = L"InstallDirectory 값 읽기 실패";
-        withError = true;
-        break;
-    case CompanionCase::ValueEmpty:
-        aboutTheKey = L"InstallDirectory 값이 비어 있음";
-        break;
-    case CompanionCase::TextTooLong:
-        aboutTheText = L"260자 이상이라 찾지 않음: ";
-        break;
-    case CompanionCase::TextHasWildcard:
-        aboutTheText = L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: ";
-        break;
-    case CompanionCase::DirectoryFound:
-        aboutTheText = L"설치 폴더 있음: ";
-        searched = true;
-        break;
-    case CompanionCase::DirectoryNotFound:
-        aboutTheText = L"설치 폴더 없음: ";
-        searched = true;
-        break;
-    }
-    if (aboutTheKey) {
-        column.Append(aboutTheKey);
-        if (withError)
+    const CompanionCaseTexts& texts = TextsOf(CompanionCaseOf(companion, found));
+    column.Append(texts.words);
+    if (texts.namesKey) {
+        if (texts.showsError)
             column.AppendFormatted(L"(오류 %ld)", static_cast<long>(CompanionFailure(companion)));
         column.Append(L": ");
-        column.Append(kCompanionKeyName);
-        constexpr const wchar_t* kViews[] = {L" (32비트 레지스트리 뷰)", L" (64비트 레지스트리 뷰)",
-                                             L" (32비트 Windows의 단일 레지스트리 뷰)"};
-        column.Append(kViews[static_cast<int>(ProgramRegistryView(windows))]);
+        const RegistryViewTexts& view = TextsOf(ProgramRegistryView(windows));
+        column.Append(view.companionKeyShown);
+        column.Append(view.words);
         return;
     }
-    column.Append(aboutTheText);
     column.AppendFromMachine(companion.directory);
-    if (searched && IsRelativePath(companion.directory.Text()))
-        column.Append(L" (상대 경로: 현재 폴더 기준으로 찾음)");
+    if (texts.searched && IsRelativePath(companion.directory.Text()))
+        column.Append(kRelative);
 }
 
 // What the row's check looked at, for a row that was answered.

@@ -68,7 +68,7 @@ int wmain(int argc, wchar_t** argv)
     }
 
     // Its line is kept for the output, which is written only once it is whole.
-    CheckReport report(false);
+    CheckReport report(LineEcho::None);
     switch (RunChecks(report, nullptr)) {
     case ChecksEnd::ProcessListUnreadable:
         Write(STD_ERROR_HANDLE,

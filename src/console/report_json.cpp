@@ -66,40 +66,27 @@ void AppendFormatted(CStringT& json, const wchar_t* format, ...)
     json += formatted;
 }
 
-// Indexed by CompanionCase.
-constexpr const wchar_t* kCompanionCases[] = {
-    L"key_absent",          L"key_access_denied", L"key_not_opened",  L"value_absent",
-    L"value_access_denied", L"value_too_large",   L"value_not_read",  L"value_empty",
-    L"text_too_long",       L"text_has_wildcard", L"directory_found", L"directory_not_found",
-};
-static_assert(std::size(kCompanionCases) == static_cast<int>(CompanionCase::DirectoryNotFound) + 1);
-
-// Indexed by RegistryView.
-constexpr const wchar_t* kRegistryViews[] = {L"32-bit", L"64-bit", L"only"};
-
 void AppendCompanion(CStringT& json, const CompanionLookup& companion, bool found,
                      const WindowsVersion& windows)
 {
-    const CompanionCase kind = CompanionCaseOf(companion, found);
+    const CompanionCaseTexts& texts = TextsOf(CompanionCaseOf(companion, found));
     json += L",\"registry_key\":";
     AppendString(json, kCompanionKeyName);
     AppendFormatted(json, L",\"registry_view\":\"%ls\",\"case\":\"%ls\",\"registry_error\":",
-                    kRegistryViews[static_cast<int>(ProgramRegistryView(windows))],
-                    kCompanionCases[static_cast<int>(kind)]);
+                    TextsOf(ProgramRegistryView(windows)).json, texts.json);
     if (const LSTATUS failure = CompanionFailure(companion); failure != ERROR_SUCCESS)
         AppendFormatted(json, L"%ld", static_cast<long>(failure));
     else
         json += L"null";
     json += L",\"install_directory\":";
-    const bool read = companion.keyOpened == ERROR_SUCCESS && companion.valueRead == ERROR_SUCCESS;
-    if (read)
+    if (texts.valueRead)
         AppendString(json, companion.directory.Text());
     else
         json += L"null";
-    const bool searched =
-        kind == CompanionCase::DirectoryFound || kind == CompanionCase::DirectoryNotFound;
     json += L",\"relative\":";
-    json += !searched ? L"null" : IsRelativePath(companion.directory.Text()) ? L"true" : L"false";
+    json += !texts.searched                              ? L"null"
+            : IsRelativePath(companion.directory.Text()) ? L"true"
+                                                         : L"false";
 }
 
 // What the row's check looked at, as the row's fields after "ticked".
@@ -112,9 +99,13 @@ void AppendEvidence(CStringT& json, const CheckReport& report, StatusRow row,
         AppendString(json, kStartupShortcutPath);
         break;
     case FirewallRow:
-        // Null where it was not asked: no profile, or no Program Files folder to form it from.
+        // Null where nothing was asked (no profile); the empty text where it was asked with no
+        // Program Files folder to form the path from.
         json += L",\"launcher_path\":";
-        AppendStringOrNull(json, report.launcherPath);
+        if (report.sentences[FirewallRow] == kNoFirewallInformation)
+            json += L"null";
+        else
+            AppendString(json, report.launcherPath.Text());
         break;
     case LauncherFilesRow: {
         const LauncherFilesLookup& files = report.launcherFiles;

@@ -44,5 +44,5 @@ private:
     HICON m_hIcon;
     CListCtrl m_statusList;
     // What the checks found, for the text that Ctrl+C copies; the rows are in the list as well.
-    CheckReport m_report{true};
+    CheckReport m_report{LineEcho::ToStandardOutput};
 };

@@ -4,23 +4,24 @@
 #pragma once
 
 #include "checks/check_sequence.h"
+#include "checks/companion_cases.h"
 
 class AnsweredReport : public CheckReport {
 public:
-    AnsweredReport() : CheckReport(false)
+    AnsweredReport() : CheckReport(LineEcho::None)
     {
         checkedAt = {2027, 1, 6, 2, 20, 30, 5, 0};
         for (int row = StartupRow; row <= CompanionRow; ++row)
             sentences[row] = rowTexts[row].failed;
     }
 
-    // What the two registry calls returned and the text read; found passes the row.
-    void SetCompanion(LSTATUS keyOpened, LSTATUS valueRead, const wchar_t* directory, bool found)
+    void SetCompanion(const CompanionInput& input)
     {
-        companion.keyOpened = keyOpened;
-        companion.valueRead = valueRead;
-        companion.directory.Assign(directory);
+        companion.keyOpenStatus = input.keyOpenStatus;
+        companion.valueReadStatus = input.valueReadStatus;
+        companion.directory.Assign(input.directory.c_str(),
+                                   static_cast<int>(input.directory.size()));
         sentences[CompanionRow] =
-            found ? rowTexts[CompanionRow].passed : rowTexts[CompanionRow].failed;
+            input.found ? rowTexts[CompanionRow].passed : rowTexts[CompanionRow].failed;
     }
 };

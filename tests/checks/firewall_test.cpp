@@ -40,7 +40,7 @@ ProbeRun RunProbe(const wchar_t* imagePath)
     testing::internal::CaptureStdout();
     // Neither null nor a reference, so an out-parameter the probe does not set shows.
     INetFwProfile* profile = reinterpret_cast<INetFwProfile*>(std::uintptr_t{1});
-    DiagnosticLine line(true);
+    DiagnosticLine line(LineEcho::ToStandardOutput);
     run.profileResult = GetFirewallProfile(&profile, line);
     const bool failedWithProfile = FAILED(run.profileResult) && profile;
     if (SUCCEEDED(run.profileResult) && profile) {

@@ -55,7 +55,7 @@ TEST(CompanionReadFailureTest, BufferLeftByAFailedReadIsNotTaken)
     EXPECT_TRUE(read.IsEmpty()) << testing::PrintToString(std::wstring(read));
     EXPECT_FALSE(installed);
     // Nothing of what the failed read left is kept either.
-    EXPECT_NE(lookup.valueRead, ERROR_SUCCESS);
+    EXPECT_NE(lookup.valueReadStatus, ERROR_SUCCESS);
     EXPECT_TRUE(lookup.directory.IsEmpty());
 }
 

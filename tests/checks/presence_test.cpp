@@ -59,7 +59,7 @@ TEST(PathExistsTest, FindsFilesAndFoldersNamedExactly)
 TEST(PathExistsTest, RefusesPathsOfMaxPathUnitsOrMore)
 {
     const ScopedFolder base{TempPath(L"presence_long")};
-    for (const size_t length : {size_t{259}, size_t{260}}) {
+    for (const size_t length : {size_t{MAX_PATH - 1}, size_t{MAX_PATH}, size_t{MAX_PATH + 1}}) {
         SCOPED_TRACE(length);
         const std::wstring folder = base.path() + L"\\";
         const ScopedFile file{folder + std::wstring(length - folder.size(), L'x')};
@@ -206,6 +206,13 @@ TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
 
     const std::wstring folder = scratch.folder.path();
     const std::wstring full(512, L'A');
+    // Files there, whose paths are one unit under MAX_PATH, at it and over it.
+    const auto ofLength = [&](size_t length) {
+        return base + L"\\" + std::wstring(length - base.size() - 1, L'x');
+    };
+    const ScopedFile under{ofLength(MAX_PATH - 1)};
+    const ScopedFile at{ofLength(MAX_PATH)};
+    const ScopedFile over{ofLength(MAX_PATH + 1)};
     const struct {
         const char* name;
         DWORD type;
@@ -221,6 +228,18 @@ TEST_F(CompanionTest, ValueIsLookedForExactlyAsStored)
          CompanionCase::DirectoryNotFound},
         {"empty", REG_SZ, Sz(L""), L"", false, CompanionCase::ValueEmpty},
         {"1024 bytes without a terminating zero", REG_SZ, full, full, false,
+         CompanionCase::TextTooLong},
+        // The buffer's 1024 bytes, reached and passed with the zero and without.
+        {"1022 bytes and the zero", REG_SZ, Sz(full.substr(1)), full.substr(1), false,
+         CompanionCase::TextTooLong},
+        {"1024 bytes and the zero", REG_SZ, Sz(full), L"", false, CompanionCase::ValueTooLarge},
+        {"1026 bytes without a terminating zero", REG_SZ, full + L'A', L"", false,
+         CompanionCase::ValueTooLarge},
+        {"a path of MAX_PATH - 1 units", REG_SZ, Sz(under.path()), under.path(), true,
+         CompanionCase::DirectoryFound},
+        {"a path of MAX_PATH units, there but not searched for", REG_SZ, Sz(at.path()), at.path(),
+         false, CompanionCase::TextTooLong},
+        {"a path of MAX_PATH + 1 units", REG_SZ, Sz(over.path()), over.path(), false,
          CompanionCase::TextTooLong},
         // The read fails. Wine leaves the buffer untouched, so what Windows may leave in it is
         // presence_failure_test's case.

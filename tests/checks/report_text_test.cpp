@@ -4,6 +4,7 @@
 #include "checks/report_text.h"
 
 #include "checks/answered_report.h"
+#include "support/registry_view.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The view this test's own program reads, as the text names it.
-std::wstring OwnRegistryView()
-{
-    if (sizeof(void*) == 8)
-        return L"64비트 레지스트리 뷰";
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
-    return wow64 ? L"32비트 레지스트리 뷰" : L"32비트 Windows의 단일 레지스트리 뷰";
-}
 
 // The text's lines, without their CR LF; the text has no other CR or LF.
 std::vector<std::wstring> Lines(const CStringT& text)
@@ -61,15 +52,12 @@ std::wstring FourthColumn(const CheckReport& report, StatusRow row)
     return columns.size() == 4 ? columns[3] : std::wstring();
 }
 
-const std::wstring kKey =
-    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
-
 TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
 {
     AnsweredReport report;
     report.launcherPath.Assign(L"C:\\Program Files\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe");
     report.launcherFiles.path.Assign(L"C:\\Program Files\\Tolvek\\KivoWebLauncher\\JsonBridge.dll");
-    report.companion.keyOpened = ERROR_FILE_NOT_FOUND;
+    report.companion.keyOpenStatus = ERROR_FILE_NOT_FOUND;
     EXPECT_EQ(FourthColumn(report, StartupRow),
               L"확인한 경로: C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\"
               L"KivoWebLauncher.lnk");
@@ -80,8 +68,7 @@ TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
               L"없는 파일: C:\\Program Files\\Tolvek\\KivoWebLauncher\\JsonBridge.dll");
     EXPECT_EQ(FourthColumn(report, LauncherProcessRow),
               L"확인한 프로세스 이름: KivoWebLauncher.exe");
-    EXPECT_EQ(FourthColumn(report, CompanionRow),
-              L"레지스트리 키 없음: " + kKey + L" (" + OwnRegistryView() + L")");
+    EXPECT_EQ(FourthColumn(report, CompanionRow), L"레지스트리 키 없음: " + CompanionKeyWithView());
 
     report.launcherFiles.path.Assign(L"D:\\Apps\\Tolvek\\KivoWebLauncher");
     report.launcherFiles.allFound = true;
@@ -94,71 +81,28 @@ TEST(ReportTextTest, SaysWhatEachCheckLookedAt)
     EXPECT_EQ(FourthColumn(report, FirewallRow), L"방화벽 정보를 얻지 못해 경로를 묻지 않음");
 }
 
-// Without a Program Files folder every launcher path is empty, and rows 1 and 2 say why.
+// Without a Program Files folder every launcher path is empty: the firewall is still asked, with
+// the empty path, and the files are not looked for.
 TEST(ReportTextTest, SaysSoWhereThereIsNoProgramFilesFolder)
 {
     const AnsweredReport report;
-    EXPECT_EQ(FourthColumn(report, FirewallRow), L"Program Files 폴더를 얻지 못해 경로 없음");
+    EXPECT_EQ(FourthColumn(report, FirewallRow),
+              L"Program Files 폴더를 얻지 못해 빈 경로로 물어봄");
     EXPECT_EQ(FourthColumn(report, LauncherFilesRow), L"Program Files 폴더를 얻지 못해 경로 없음");
 }
 
 TEST(ReportTextTest, TellsEachCaseOfTheCompanionsLookup)
 {
-    const std::wstring view = L" (" + OwnRegistryView() + L")";
-    const struct {
-        const char* name;
-        LSTATUS keyOpened;
-        LSTATUS valueRead;
-        const wchar_t* directory;
-        bool found;
-        std::wstring column;
-    } cases[] = {
-        {"no key", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, L"", false,
-         L"레지스트리 키 없음: " + kKey + view},
-        {"the key refused", ERROR_ACCESS_DENIED, ERROR_SUCCESS, L"", false,
-         L"레지스트리 키 접근 거부: " + kKey + view},
-        {"the key not opened otherwise", ERROR_BADKEY, ERROR_SUCCESS, L"", false,
-         L"레지스트리 키 열기 실패(오류 1010): " + kKey + view},
-        {"no value", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, L"", false,
-         L"InstallDirectory 값 없음: " + kKey + view},
-        {"the value refused", ERROR_SUCCESS, ERROR_ACCESS_DENIED, L"", false,
-         L"InstallDirectory 값 읽기 거부: " + kKey + view},
-        {"the value too large", ERROR_SUCCESS, ERROR_MORE_DATA, L"", false,
-         L"InstallDirectory 값이 1024바이트보다 큼: " + kKey + view},
-        {"the value not read otherwise", ERROR_SUCCESS, ERROR_INVALID_HANDLE, L"", false,
-         L"InstallDirectory 값 읽기 실패(오류 6): " + kKey + view},
-        {"the value empty", ERROR_SUCCESS, ERROR_SUCCESS, L"", false,
-         L"InstallDirectory 값이 비어 있음: " + kKey + view},
-        {"a wildcard", ERROR_SUCCESS, ERROR_SUCCESS, L"C:\\Pellum*", false,
-         L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: C:\\Pellum*"},
-        {"a quote", ERROR_SUCCESS, ERROR_SUCCESS, L"\"C:\\Pellum\"", false,
-         L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: \"C:\\Pellum\""},
-        {"found", ERROR_SUCCESS, ERROR_SUCCESS, L"C:\\Pellum", true, L"설치 폴더 있음: C:\\Pellum"},
-        {"not found", ERROR_SUCCESS, ERROR_SUCCESS, L"C:\\Pellum", false,
-         L"설치 폴더 없음: C:\\Pellum"},
-        {"a share", ERROR_SUCCESS, ERROR_SUCCESS, L"\\\\server\\Pellum", false,
-         L"설치 폴더 없음: \\\\server\\Pellum"},
-        {"relative", ERROR_SUCCESS, ERROR_SUCCESS, L"Pellum", false,
-         L"설치 폴더 없음: Pellum (상대 경로: 현재 폴더 기준으로 찾음)"},
-        {"on a drive, relative", ERROR_SUCCESS, ERROR_SUCCESS, L"C:Pellum", true,
-         L"설치 폴더 있음: C:Pellum (상대 경로: 현재 폴더 기준으로 찾음)"},
-        {"from the drive's root", ERROR_SUCCESS, ERROR_SUCCESS, L"\\Pellum", false,
-         L"설치 폴더 없음: \\Pellum (상대 경로: 현재 폴더 기준으로 찾음)"},
-    };
-    for (const auto& lookup : cases) {
-        SCOPED_TRACE(lookup.name);
+    for (const CompanionInput& input : CompanionInputs()) {
+        SCOPED_TRACE(input.name);
         AnsweredReport report;
-        report.SetCompanion(lookup.keyOpened, lookup.valueRead, lookup.directory, lookup.found);
-        EXPECT_EQ(FourthColumn(report, CompanionRow), lookup.column);
+        report.SetCompanion(input);
+        EXPECT_EQ(FourthColumn(report, CompanionRow), input.column);
     }
-    // 260 units or more are never searched for.
-    AnsweredReport report;
-    const std::wstring longest(512, L'A');
-    report.companion.directory.Assign(longest.c_str());
-    EXPECT_EQ(FourthColumn(report, CompanionRow), L"260자 이상이라 찾지 않음: " + longest);
 }
 
-// Text from the machine in an ASCII-safe form, so that the row stays one line of four columns.
+// Text from the machine in an ASCII-safe form, so that the row stays one line of four columns and
+// hides nothing; each range escaped is met at its ends and beside them.
 TEST(ReportTextTest, ShowsTextFromTheMachineOnItsLine)
 {
     const struct {
@@ -167,13 +111,24 @@ TEST(ReportTextTest, ShowsTextFromTheMachineOnItsLine)
         std::wstring shown;
     } texts[] = {
         {"TAB, CR and LF", L"C:\\a\tb\rc\nd", L"C:\\a\\tb\\rc\\nd"},
-        {"other control characters and DEL", std::wstring(L"C:\\\x01\x1f\x7f\x85", 7),
-         L"C:\\\\x01\\x1F\\x7F\\x85"},
-        {"Hangul, as it is", L"C:\\펠룸", L"C:\\펠룸"},
-        {"outside the Basic Multilingual Plane", L"C:\\\U0001F600\U0010FFFF",
-         L"C:\\\\u{1F600}\\u{10FFFF}"},
-        {"a lone high surrogate", L"C:\\\xD83Dx\xD83D", L"C:\\\xFFFDx\xFFFD"},
+        {"control characters, DEL to U+009F, and the units beside them",
+         std::wstring(L"C:\\\x01\x1f\x20\x7e\x7f\x85\x9f\xa0", 11),
+         L"C:\\\\x01\\x1F ~\\x7F\\x85\\x9F\xA0"},
+        {"Hangul and the backslash, as they are", L"C:\\펠룸\\", L"C:\\펠룸\\"},
+        {"outside the Basic Multilingual Plane", L"C:\\\U00010000\U0001F600\U0010FFFF",
+         L"C:\\\\u{10000}\\u{1F600}\\u{10FFFF}"},
+        {"the surrogates' range and the units beside it, a high one last",
+         L"C:\\\xD7FF\xD800x\xDFFF\xE000\xDBFF", L"C:\\\xD7FF\xFFFDx\xFFFD\xE000\xFFFD"},
         {"a lone low surrogate", L"C:\\\xDE00", L"C:\\\xFFFD"},
+        {"zero-width characters and marks, U+200B to U+200F",
+         L"C:\\\u200A\u200B\u200C\u200D\u200E\u200F\u2010",
+         L"C:\\\u200A\\u{200B}\\u{200C}\\u{200D}\\u{200E}\\u{200F}\u2010"},
+        {"line and paragraph separators, embeddings and overrides, U+2028 to U+202E",
+         L"C:\\\u2027\u2028\u2029\u202A\u202B\u202C\u202D\u202E\u202F",
+         L"C:\\\u2027\\u{2028}\\u{2029}\\u{202A}\\u{202B}\\u{202C}\\u{202D}\\u{202E}\u202F"},
+        {"isolates, U+2066 to U+2069", L"C:\\\u2065\u2066\u2067\u2068\u2069\u206A",
+         L"C:\\\u2065\\u{2066}\\u{2067}\\u{2068}\\u{2069}\u206A"},
+        {"the zero-width no-break space", L"C:\\\uFEFE\uFEFF\uFF00", L"C:\\\uFEFE\\u{FEFF}\uFF00"},
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text.name);
@@ -186,15 +141,49 @@ TEST(ReportTextTest, ShowsTextFromTheMachineOnItsLine)
     }
 }
 
+// A text is kept up to KeptText::kCapacity units, and the column shows all that is kept, every unit
+// at the longest escape, with no mark of a cut.
+TEST(ReportTextTest, ShowsAllThatIsKeptAtTheLongestEscape)
+{
+    const struct {
+        int stored;
+        int kept;
+    } lengths[] = {{KeptText::kCapacity - 1, KeptText::kCapacity - 1},
+                   {KeptText::kCapacity, KeptText::kCapacity},
+                   {KeptText::kCapacity + 1, KeptText::kCapacity}};
+    for (const auto& length : lengths) {
+        SCOPED_TRACE(length.stored);
+        const std::wstring stored(static_cast<size_t>(length.stored), L'\uFEFF');
+        AnsweredReport report;
+        report.launcherPath.Assign(stored.c_str(), length.stored);
+        EXPECT_EQ(report.launcherPath.Length(), length.kept);
+        std::wstring shown;
+        for (int unit = 0; unit < length.kept; ++unit)
+            shown += L"\\u{FEFF}";
+        EXPECT_EQ(FourthColumn(report, FirewallRow), L"방화벽에 물어본 경로: " + shown);
+    }
+}
+
 // A launcher path of MAX_PATH units or more is never searched for; the column says so.
 TEST(ReportTextTest, SaysALauncherPathTooLongWasNotSearchedFor)
 {
-    AnsweredReport report;
-    const std::wstring path =
-        L"C:\\" + std::wstring(240, L'P') + L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe";
-    report.launcherFiles.path.Assign(path.c_str());
-    EXPECT_EQ(FourthColumn(report, LauncherFilesRow),
-              L"없는 파일: " + path + L" (260자 이상이라 찾지 않음)");
+    const std::wstring files = L"\\Tolvek\\KivoWebLauncher\\KivoWebLauncher.exe";
+    const struct {
+        size_t length;
+        const wchar_t* after;
+    } paths[] = {
+        {MAX_PATH - 1, L""},
+        {MAX_PATH, L" (260자 이상이라 찾지 않음)"},
+        {MAX_PATH + 1, L" (260자 이상이라 찾지 않음)"},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.length);
+        const std::wstring missing =
+            L"C:\\" + std::wstring(path.length - 3 - files.size(), L'P') + files;
+        AnsweredReport report;
+        report.launcherFiles.path.Assign(missing.c_str());
+        EXPECT_EQ(FourthColumn(report, LauncherFilesRow), L"없는 파일: " + missing + path.after);
+    }
 }
 
 // A row never answered keeps its two columns, and the lines around the rows are unchanged.

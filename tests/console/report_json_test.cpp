@@ -4,6 +4,7 @@
 #include "console/report_json.h"
 
 #include "checks/answered_report.h"
+#include "support/registry_view.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -81,60 +82,52 @@ TEST(ReportJsonTest, GivesNullWhereNoFirewallLineWasKept)
 
 namespace {
 
-// What the companion's lookup met, as the JSON gives it to a script: the case as a fixed word, the
-// failing call's error, the text read and whether it was taken relative to the current folder.
+// What the companion's lookup met, as the JSON gives it to a script: the key as the program opened
+// it and the view it read, the case as a fixed word, the failing call's error, the exact text read
+// (but a lone surrogate, which no reader takes, as U+FFFD) and whether it was taken relative to
+// the current folder.
 TEST(ReportJsonTest, GivesWhatTheCompanionsLookupMet)
 {
-    const struct {
-        const char* name;
-        LSTATUS keyOpened;
-        LSTATUS valueRead;
-        const wchar_t* directory;
-        bool found;
-        const char* fields;
-    } cases[] = {
-        {"no key", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, L"", false,
-         R"({"case":"key_absent","registry_error":2,"install_directory":null,"relative":null})"},
-        {"the key not opened otherwise", ERROR_BADKEY, ERROR_SUCCESS, L"", false,
-         R"({"case":"key_not_opened","registry_error":1010,"install_directory":null,"relative":null})"},
-        {"the value too large", ERROR_SUCCESS, ERROR_MORE_DATA, L"", false,
-         R"({"case":"value_too_large","registry_error":234,"install_directory":null,"relative":null})"},
-        {"the value refused", ERROR_SUCCESS, ERROR_ACCESS_DENIED, L"", false,
-         R"({"case":"value_access_denied","registry_error":5,"install_directory":null,"relative":null})"},
-        {"the value empty", ERROR_SUCCESS, ERROR_SUCCESS, L"", false,
-         R"({"case":"value_empty","registry_error":null,"install_directory":"","relative":null})"},
-        {"found", ERROR_SUCCESS, ERROR_SUCCESS, L"C:\\Pellum", true,
-         R"({"case":"directory_found","registry_error":null,"install_directory":"C:\\Pellum","relative":false})"},
-        {"relative, not found", ERROR_SUCCESS, ERROR_SUCCESS, L"Pellum", false,
-         R"({"case":"directory_not_found","registry_error":null,"install_directory":"Pellum","relative":true})"},
-        // The exact units, but a lone surrogate, which no reader takes, as U+FFFD; a pair as
-        // its two escapes.
-        {"characters outside the BMP and a lone surrogate", ERROR_SUCCESS, ERROR_SUCCESS,
-         L"C:\\\t\U0001F600\xD800x", false,
-         R"({"case":"directory_not_found","registry_error":null,"install_directory":"C:\\\t\ud83d\ude00\ufffdx","relative":false})"},
-    };
-    for (const auto& lookup : cases) {
-        SCOPED_TRACE(lookup.name);
+    for (const CompanionInput& input : CompanionInputs()) {
+        SCOPED_TRACE(input.name);
         AnsweredReport report;
-        report.SetCompanion(lookup.keyOpened, lookup.valueRead, lookup.directory, lookup.found);
+        report.SetCompanion(input);
         const nlohmann::json parsed = Parsed(report);
         ASSERT_TRUE(parsed.contains("rows"));
         const nlohmann::json& companion = parsed["rows"][4];
-        const nlohmann::json expected = nlohmann::json::parse(lookup.fields);
+        const LSTATUS failure =
+            input.keyOpenStatus != ERROR_SUCCESS ? input.keyOpenStatus : input.valueReadStatus;
+        const nlohmann::json expected = {
+            {"registry_key", kCompanionKeyOpened},
+            {"registry_view", OwnRegistryView().json},
+            {"case", input.json},
+            {"registry_error",
+             failure != ERROR_SUCCESS ? nlohmann::json(failure) : nlohmann::json()},
+            {"install_directory",
+             failure == ERROR_SUCCESS ? nlohmann::json(Utf8(input.directory)) : nlohmann::json()},
+            {"relative", input.relative ? nlohmann::json(*input.relative) : nlohmann::json()},
+        };
         for (const auto& field : expected.items())
             EXPECT_EQ(companion.value(field.key(), nlohmann::json("(absent)")), field.value())
                 << field.key();
     }
 }
 
-// Where a launcher path could not be formed, the rows that would name it give null.
-TEST(ReportJsonTest, GivesNullWhereNoLauncherPathWasFormed)
+// Where there is no Program Files folder the firewall is asked with the empty path, and the
+// launcher's files are not looked for; where there is no profile, nothing is asked.
+TEST(ReportJsonTest, GivesTheEmptyPathAskedWhereNoLauncherPathWasFormed)
 {
     const nlohmann::json parsed = Parsed(AnsweredReport());
     ASSERT_TRUE(parsed.contains("rows"));
-    EXPECT_TRUE(parsed["rows"][1]["launcher_path"].is_null()) << parsed["rows"][1];
+    EXPECT_EQ(parsed["rows"][1]["launcher_path"], "") << parsed["rows"][1];
     EXPECT_TRUE(parsed["rows"][2]["install_folder"].is_null()) << parsed["rows"][2];
     EXPECT_TRUE(parsed["rows"][2]["missing_file"].is_null()) << parsed["rows"][2];
+
+    AnsweredReport notAsked;
+    notAsked.sentences[FirewallRow] = kNoFirewallInformation;
+    const nlohmann::json withoutProfile = Parsed(notAsked);
+    ASSERT_TRUE(withoutProfile.contains("rows"));
+    EXPECT_TRUE(withoutProfile["rows"][1]["launcher_path"].is_null()) << withoutProfile["rows"][1];
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "e2e/copied_text.h"
 
 #include "support/prefix_fixtures.h"
+#include "support/registry_view.h"
 #include "support/test_paths.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ const wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못�
 const wchar_t kShortcut[] =
     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
 const wchar_t kNoProgramFiles[] = L"Program Files 폴더를 얻지 못해 경로 없음";
-const wchar_t kRelative[] = L" (상대 경로: 현재 폴더 기준으로 찾음)";
 
 struct RowTexts {
     const char* key;
@@ -38,12 +38,6 @@ const RowTexts kRowTexts[] = {
     {"companion", L"Pellum 설치", L"Pellum 가 설치되어 있습니다.",
      L"Pellum 가 설치되어 있지 않습니다."},
 };
-
-bool IsWow64()
-{
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) != FALSE && wow64 != FALSE;
-}
 
 // The line with the launcher's path in place of its %s, as text mode writes it: CR LF.
 std::string OutputOf(const Machine& machine)
@@ -106,60 +100,38 @@ struct CompanionFound {
 
 CompanionFound CompanionOf(const Machine& machine, const ArrangedMachine& arranged)
 {
+    // A machine without a key of its own has none, unless it has the companion installed, whose
+    // key names its install folder.
     std::string found = "key_absent";
+    LSTATUS error = ERROR_FILE_NOT_FOUND;
+    std::optional<bool> relative;
     std::wstring column = L"레지스트리 키 없음: {key}";
     std::wstring text;
     if (const auto& key = machine.companionKey) {
         found = key->found;
+        error = key->registryError;
+        relative = key->relative;
         column = key->column;
         text = ValueText(key->units);
     } else if ((machine.inPlace & kCompanionInstalled) != 0) {
         found = "directory_found";
+        error = ERROR_SUCCESS;
+        relative = false;
         text = arranged.companionFolder();
         column = L"설치 폴더 있음: " + text;
     }
-    column = Expanded(column);
-    const bool searched = found == "directory_found" || found == "directory_not_found";
-    const bool read = searched || found == "value_empty" || found == "text_too_long" ||
-                      found == "text_has_wildcard";
-    Json error;
-    if (found == "key_absent" || found == "value_absent")
-        error = ERROR_FILE_NOT_FOUND;
-    else if (found == "key_access_denied")
-        error = ERROR_ACCESS_DENIED;
-    else if (found == "value_too_large")
-        error = ERROR_MORE_DATA;
-    const bool relative = column.size() >= std::size(kRelative) - 1 &&
-                          column.compare(column.size() - (std::size(kRelative) - 1),
-                                         std::wstring::npos, kRelative) == 0;
     Json fields = {
-        {"registry_key",
-         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin"},
-        {"registry_view", RegistryViewWord()},
+        {"registry_key", kCompanionKeyOpened},
+        {"registry_view", OwnRegistryView().json},
         {"case", found},
-        {"registry_error", error},
-        {"install_directory", read ? Json(Utf8(text)) : Json()},
-        {"relative", searched ? Json(relative) : Json()},
+        {"registry_error", error != ERROR_SUCCESS ? Json(error) : Json()},
+        {"install_directory", error == ERROR_SUCCESS ? Json(Utf8(text)) : Json()},
+        {"relative", relative ? Json(*relative) : Json()},
     };
-    return {column, fields};
+    return {Expanded(column), fields};
 }
 
 } // namespace
-
-std::wstring CompanionKeyWithView()
-{
-    const wchar_t* view = sizeof(void*) == 8 ? L"64비트 레지스트리 뷰"
-                          : IsWow64()        ? L"32비트 레지스트리 뷰"
-                                             : L"32비트 Windows의 단일 레지스트리 뷰";
-    return std::wstring(
-               L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin (") +
-           view + L")";
-}
-
-std::string RegistryViewWord()
-{
-    return sizeof(void*) == 8 ? "64-bit" : IsWow64() ? "32-bit" : "only";
-}
 
 MachineExpectations ExpectationsOf(const Machine& machine, const ArrangedMachine& arranged)
 {
@@ -171,7 +143,7 @@ MachineExpectations ExpectationsOf(const Machine& machine, const ArrangedMachine
     const bool asked = machine.firewallSentence != std::wstring(kNoFirewallInformation);
     const std::wstring firewallColumn = !asked ? L"방화벽 정보를 얻지 못해 경로를 묻지 않음"
                                         : launcher.empty()
-                                            ? kNoProgramFiles
+                                            ? L"Program Files 폴더를 얻지 못해 빈 경로로 물어봄"
                                             : L"방화벽에 물어본 경로: " + FromUtf8(launcher);
     const FilesFound files = FilesOf(machine);
     const CompanionFound companion = CompanionOf(machine, arranged);
@@ -181,7 +153,7 @@ MachineExpectations ExpectationsOf(const Machine& machine, const ArrangedMachine
     };
     const Json fields[] = {
         {{"shortcut_path", Utf8(kShortcut)}},
-        {{"launcher_path", asked && !launcher.empty() ? Json(launcher) : Json()}},
+        {{"launcher_path", asked ? Json(launcher) : Json()}},
         {{"install_folder", files.installFolder}, {"missing_file", files.missingFile}},
         {{"process_name", "KivoWebLauncher.exe"}},
         companion.fields,

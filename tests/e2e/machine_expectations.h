@@ -25,8 +25,3 @@ struct MachineExpectations {
 // Asked while the machine is arranged: the paths it names are the prefix's own then.
 [[nodiscard]] MachineExpectations ExpectationsOf(const Machine& machine,
                                                  const ArrangedMachine& arranged);
-
-// The companion's key named with the registry view this tree's programs read, as the text names
-// it, and as the JSON does.
-[[nodiscard]] std::wstring CompanionKeyWithView();
-[[nodiscard]] std::string RegistryViewWord();

@@ -58,9 +58,30 @@ std::wstring LongFolder()
     return base + std::wstring(230 - base.size(), L'P');
 }
 
-CompanionKeySetup Value(DWORD type, std::wstring units, const char* found, std::wstring column)
+CompanionKeySetup Value(DWORD type, std::wstring units, const char* found, LSTATUS registryError,
+                        std::optional<bool> relative, std::wstring column)
 {
-    return {CompanionKeySetup::WithValue, type, std::move(units), found, std::move(column)};
+    return {CompanionKeySetup::WithValue,
+            type,
+            std::move(units),
+            found,
+            registryError,
+            relative,
+            std::move(column)};
+}
+
+// A value read, its text never searched for.
+CompanionKeySetup NotSearched(std::wstring units, const char* found, std::wstring column)
+{
+    return Value(REG_SZ, std::move(units), found, ERROR_SUCCESS, std::nullopt, std::move(column));
+}
+
+std::wstring Repeated(int count, const std::wstring& piece)
+{
+    std::wstring text;
+    for (int at = 0; at < count; ++at)
+        text += piece;
+    return text;
 }
 
 std::wstring Sz(const std::wstring& text)
@@ -80,8 +101,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"JsonBridge.dll"},
-     Value(REG_SZ, Sz(L"C:\\Program Files\\Tolvek\\Pellum"), "directory_not_found",
-           L"설치 폴더 없음: C:\\Program Files\\Tolvek\\Pellum")},
+     Value(REG_SZ, Sz(L"C:\\Program Files\\Tolvek\\Pellum"), "directory_not_found", ERROR_SUCCESS,
+           false, L"설치 폴더 없음: C:\\Program Files\\Tolvek\\Pellum")},
     {"the launcher itself missing, the companion's key without its value",
      kLauncherInstalled,
      nullptr,
@@ -91,7 +112,7 @@ const std::vector<Machine> kEvidenceMachines = {
      0,
      {L"KivoWebLauncher.exe"},
      CompanionKeySetup{CompanionKeySetup::WithoutValue, 0, L"", "value_absent",
-                       L"InstallDirectory 값 없음: {key}"}},
+                       ERROR_FILE_NOT_FOUND, std::nullopt, L"InstallDirectory 값 없음: {key}"}},
     {"tolvekcert.pfx missing, the companion's value empty",
      kLauncherInstalled,
      nullptr,
@@ -100,7 +121,7 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"tolvekcert.pfx"},
-     Value(REG_SZ, Sz(L""), "value_empty", L"InstallDirectory 값이 비어 있음: {key}")},
+     NotSearched(Sz(L""), "value_empty", L"InstallDirectory 값이 비어 있음: {key}")},
     {"ContentMap.config missing, the companion's value larger than its buffer",
      kLauncherInstalled,
      nullptr,
@@ -109,7 +130,7 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"ContentMap.config"},
-     Value(REG_SZ, Sz(std::wstring(600, L'A')), "value_too_large",
+     Value(REG_SZ, Sz(std::wstring(600, L'A')), "value_too_large", ERROR_MORE_DATA, std::nullopt,
            L"InstallDirectory 값이 1024바이트보다 큼: {key}")},
     {"SocketChannel.dll missing, the companion's value 512 units without a zero",
      kLauncherInstalled,
@@ -119,8 +140,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"SocketChannel.dll"},
-     Value(REG_SZ, std::wstring(512, L'B'), "text_too_long",
-           L"260자 이상이라 찾지 않음: " + std::wstring(512, L'B'))},
+     NotSearched(std::wstring(512, L'B'), "text_too_long",
+                 L"260자 이상이라 찾지 않음: " + std::wstring(512, L'B'))},
     {"PacketRelay.dll missing, a wildcard in the companion's value",
      kLauncherInstalled,
      nullptr,
@@ -129,8 +150,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"PacketRelay.dll"},
-     Value(REG_SZ, Sz(L"C:\\*"), "text_has_wildcard",
-           L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: C:\\*")},
+     NotSearched(Sz(L"C:\\*"), "text_has_wildcard",
+                 L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: C:\\*")},
     {"two files missing, the companion's value relative",
      kLauncherInstalled,
      nullptr,
@@ -139,7 +160,7 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {L"PacketRelay.dll", L"tolvekcert.pfx"},
-     Value(REG_EXPAND_SZ, Sz(L"%ProgramFiles%\\Pellum"), "directory_not_found",
+     Value(REG_EXPAND_SZ, Sz(L"%ProgramFiles%\\Pellum"), "directory_not_found", ERROR_SUCCESS, true,
            L"설치 폴더 없음: %ProgramFiles%\\Pellum (상대 경로: 현재 폴더 기준으로 찾음)")},
     {"the companion's key refused",
      kNothing,
@@ -149,8 +170,8 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     CompanionKeySetup{CompanionKeySetup::Refused, 0, L"", "key_access_denied",
-                       L"레지스트리 키 접근 거부: {key}"}},
+     CompanionKeySetup{CompanionKeySetup::Refused, 0, L"", "key_access_denied", ERROR_ACCESS_DENIED,
+                       std::nullopt, L"레지스트리 키 접근 거부: {key}"}},
     {"TAB, CR, LF, other controls and DEL in the companion's value",
      kNothing,
      nullptr,
@@ -159,7 +180,7 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     Value(REG_SZ, Sz(L"C:\\Pel\tl\ru\nm\x01\x1f\x7f"), "directory_not_found",
+     Value(REG_SZ, Sz(L"C:\\Pel\tl\ru\nm\x01\x1f\x7f"), "directory_not_found", ERROR_SUCCESS, false,
            L"설치 폴더 없음: C:\\Pel\\tl\\ru\\nm\\x01\\x1F\\x7F")},
     {"characters outside the BMP and a lone surrogate in the companion's value",
      kNothing,
@@ -169,7 +190,7 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     Value(REG_SZ, Sz(L"C:\\펠룸\U0001F600\xD800x"), "directory_not_found",
+     Value(REG_SZ, Sz(L"C:\\펠룸\U0001F600\xD800x"), "directory_not_found", ERROR_SUCCESS, false,
            L"설치 폴더 없음: C:\\펠룸\\u{1F600}\xFFFDx")},
     {"a quote in the companion's value",
      kNothing,
@@ -179,8 +200,43 @@ const std::vector<Machine> kEvidenceMachines = {
      kDisabledLine,
      0,
      {},
-     Value(REG_SZ, Sz(L"\"C:\\Pellum\""), "text_has_wildcard",
-           L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: \"C:\\Pellum\"")},
+     NotSearched(Sz(L"\"C:\\Pellum\""), "text_has_wildcard",
+                 L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: \"C:\\Pellum\"")},
+    // The longest escapes, whole: 255 pairs of 10 units each, 1,022 bytes with the zero; a
+    // wildcard before them; and the invisible characters that would break the line or hide.
+    {"255 x U+10FFFD in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     NotSearched(Sz(Repeated(255, L"\U0010FFFD")), "text_too_long",
+                 L"260자 이상이라 찾지 않음: " + Repeated(255, L"\\u{10FFFD}"))},
+    {"a wildcard and 255 x U+10FFFF in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     NotSearched(Sz(L"*" + Repeated(255, L"\U0010FFFF")), "text_has_wildcard",
+                 L"와일드카드 문자(* ? < > \")가 있어 찾지 않음: *" +
+                     Repeated(255, L"\\u{10FFFF}"))},
+    {"line separators, bidirectional controls and zero-width characters in the companion's value",
+     kNothing,
+     nullptr,
+     "-----",
+     kNotAllowed,
+     kDisabledLine,
+     0,
+     {},
+     Value(REG_SZ, Sz(L"C:\\Pel\u2028l\u2029u\u202Em\u200B\u200E\u2066\uFEFF"),
+           "directory_not_found", ERROR_SUCCESS, false,
+           L"설치 폴더 없음: C:\\Pel\\u{2028}l\\u{2029}u\\u{202E}m\\u{200B}\\u{200E}\\u{2066}"
+           L"\\u{FEFF}")},
     {"launcher paths of MAX_PATH units or more",
      kNothing,
      nullptr,

@@ -35,9 +35,13 @@ struct CompanionKeySetup {
     DWORD type;
     // The value's units, stored exactly: a terminating zero only where one is given.
     std::wstring units;
-    // The JSON's "case", and the fourth column, where {key} stands for the key named with its
-    // view; the JSON's other fields follow from these.
+    // The JSON's "case", the registry call's result it gives as "registry_error" (ERROR_SUCCESS
+    // for none, and then the value's text is its "install_directory"), and its "relative" (none
+    // where the text was not searched for).
     const char* found;
+    LSTATUS registryError;
+    std::optional<bool> relative;
+    // The fourth column, where {key} stands for the key named with its view.
     std::wstring column;
 };
 
