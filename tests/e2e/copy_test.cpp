@@ -100,8 +100,8 @@ void ExpectTimeLine(const std::wstring& line, const SYSTEMTIME& started, const S
               6)
         << Utf8(line);
     wchar_t formed[32];
-    std::swprintf(formed, std::size(formed), L"%04u-%02u-%02u %02u:%02u:%02u", parts[0],
-                  parts[1], parts[2], parts[3], parts[4], parts[5]);
+    std::swprintf(formed, std::size(formed), L"%04u-%02u-%02u %02u:%02u:%02u", parts[0], parts[1],
+                  parts[2], parts[3], parts[4], parts[5]);
     EXPECT_EQ(line, formed);
     WORD* fields[] = {&at.wYear, &at.wMonth, &at.wDay, &at.wHour, &at.wMinute, &at.wSecond};
     for (size_t part = 0; part < std::size(fields); ++part)

@@ -23,15 +23,13 @@ struct RowTexts {
     const wchar_t* fail;
 };
 const RowTexts kRowTexts[] = {
-    {L"시작프로그램", L"시작 프로그램 등록되어 있습니다..",
-     L"시작 프로그램 등록되지 않았습니다."},
+    {L"시작프로그램", L"시작 프로그램 등록되어 있습니다..", L"시작 프로그램 등록되지 않았습니다."},
     {L"방화벽", nullptr, nullptr}, // three sentences: each machine names its own
     {L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
      L"KivoWebLauncher 가 설치되어 있지 않습니다."},
     {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
      L"KivoWebLauncher 가 실행 중 이 아닙니다."},
-    {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.",
-     L"Pellum 가 설치되어 있지 않습니다."},
+    {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
 static_assert(std::size(kRowTexts) == std::size(kRowKeys));
 
