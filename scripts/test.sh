@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib/x86-root.sh
 
 scripts/deps.sh
-mkdir -p build
+mkdir -p build/verdicts
 # The x86 root, and where the emulated machine is used its kernel, are minutes of downloading the
 # first time: what the store lacks of them is made while the x86 tree builds.
 (
@@ -41,13 +41,13 @@ scripts/lib/check-x86-enter.sh
 
 # A run whose environment picks or repeats GoogleTest's cases tells nothing of the others: it keeps
 # no verdict, and is answered by none.
-picking=$(env | grep -oE '^GTEST_(FILTER|ALSO_RUN_DISABLED_TESTS|REPEAT|TOTAL_SHARDS|SHARD_INDEX)=' |
-  tr -d = | xargs) || true
+picking=$(compgen -e |
+  grep -xE 'GTEST_(FILTER|ALSO_RUN_DISABLED_TESTS|REPEAT|TOTAL_SHARDS|SHARD_INDEX)' | xargs) || true
 
 # suite NAME KEY COMMAND...: runs a suite, unless it passed before with exactly what KEY is a hash
-# of: its programs and the shipped file, what CTest starts them with, the files the suites read,
-# the variables that change how its cases run, the machine they ran in, and how many workers ran
-# its cases side by side.
+# of: its programs and the shipped file, what CTest starts them with, the files the suites read
+# (what git tracks there: a new one is in without a word, a page of docs/ is not), the variables
+# that reach them, the machine they ran in, and how many workers ran its cases side by side.
 suite() {
   local name=$1 key=$2 start
   shift 2
@@ -60,18 +60,13 @@ suite() {
   fi
   start=$SECONDS
   if "$@"; then
-    if [ -z "$picking" ]; then
-      mkdir -p build/verdicts
-      touch "build/verdicts/$name-$key"
-    fi
+    [ -n "$picking" ] || touch "build/verdicts/$name-$key"
     echo "$name suite: passed in $((SECONDS - start)) s"
   else
     echo "$name suite: FAILED after $((SECONDS - start)) s"
     return 1
   fi
 }
-# The files are what git tracks where the suites read (a file deleted and not yet committed drops
-# out), so that a new one is in the key without a word; a page of docs/ is not.
 suite_key() {
   local tree=$1
   shift
