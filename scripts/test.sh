@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib/x86-root.sh
 
 scripts/deps.sh
-mkdir -p build
+mkdir -p build/verdicts
 # The x86 root, and where the emulated machine is used its kernel, are minutes of downloading the
 # first time: what the store lacks of them is made while the x86 tree builds.
 (
@@ -39,21 +39,28 @@ cat build/x86-root.log
 use_x86_root
 scripts/lib/check-x86-enter.sh
 
+# A run whose environment picks or repeats GoogleTest's cases tells nothing of the others: it keeps
+# no verdict, and is answered by none.
+picking=$(compgen -e |
+  grep -xE 'GTEST_(FILTER|ALSO_RUN_DISABLED_TESTS|REPEAT|TOTAL_SHARDS|SHARD_INDEX)' | xargs) || true
+
 # suite NAME KEY COMMAND...: runs a suite, unless it passed before with exactly what KEY is a hash
-# of: its programs and the shipped file, what CTest starts them with, the machine they ran in, and
-# how many workers ran its cases side by side.
+# of: its programs and the shipped file, what CTest starts them with, the files the suites read
+# (what git tracks there: a new one is in without a word, a page of docs/ is not), the variables
+# that reach them, the machine they ran in, and how many workers ran its cases side by side.
 suite() {
   local name=$1 key=$2 start
   shift 2
-  if [ -e "build/verdicts/$name-$key" ]; then
-    echo "$name suite: passed before with exactly these programs, this machine and $(nproc)" \
-         "workers (verdict $key): not run again"
+  if [ -n "$picking" ]; then
+    echo "$name suite: the environment picks its cases ($picking): no verdict is taken or kept"
+  elif [ -e "build/verdicts/$name-$key" ]; then
+    echo "$name suite: passed before with exactly these programs, files, variables, this" \
+         "machine and $(nproc) workers (verdict $key): not run again"
     return 0
   fi
   start=$SECONDS
   if "$@"; then
-    mkdir -p build/verdicts
-    touch "build/verdicts/$name-$key"
+    [ -n "$picking" ] || touch "build/verdicts/$name-$key"
     echo "$name suite: passed in $((SECONDS - start)) s"
   else
     echo "$name suite: FAILED after $((SECONDS - start)) s"
@@ -67,15 +74,13 @@ suite_key() {
       xargs -0 sha256sum
     find "build/$tree" -name CTestTestfile.cmake -print0 |
       sort -z | xargs -0 cat
-    cat CMakePresets.json cmake/wine-* cmake/worker-prefix tests/nowrite/nowrite_test.py \
-        scripts/lib/xserver.sh scripts/lib/workers.sh scripts/lib/worker-layers.sh \
-        scripts/lib/made-worker.sh scripts/lib/store.sh scripts/lib/make-prefixes.sh \
-        scripts/lib/publish-worker.sh scripts/lib/check-json.py docs/KivoWebLauncherCheck.schema.json
+    git ls-files -z -- tests scripts cmake docs/KivoWebLauncherCheck.schema.json \
+      CMakePresets.json '*CMakeLists.txt' | xargs -0 sha256sum 2>/dev/null
+    env | grep -E '^(KIVO|GTEST)_' | LC_ALL=C sort
     nproc
     "$@"; } | sha256sum | cut -c1-64
 }
 x86_machine() {
-  cat scripts/x86-*.sh scripts/lib/x86-* scripts/lib/make-x86-*
   readlink build/x86-machine/root
   chroot build/x86-machine/root dpkg-query -W
   if [ "$(x86_way)" = emulated ]; then
@@ -84,7 +89,6 @@ x86_machine() {
   x86_way
 }
 x64_machine() {
-  cat scripts/x64-suite.sh scripts/lib/x64-layers.sh
   dpkg-query -W wine64 libwine xvfb fonts-nanum fonts-wine
 }
 

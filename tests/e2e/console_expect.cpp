@@ -116,19 +116,6 @@ std::vector<std::string> Keys(const Json& object)
     return keys;
 }
 
-// The lines of a text that ends each with CR LF, and has no other CR or LF.
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    EXPECT_EQ(at, text.size()) << "text after the last CR LF";
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF: " << line;
-    return lines;
-}
-
 void ExpectRowsStatus(const ConsoleRun& run, bool allTicked)
 {
     ASSERT_TRUE(run.ended) << run.failure;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "e2e/console_run.h"
+#include "support/lines.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,4 @@ void ExpectJson(const TimedRun& timed, const ConsoleExpectations& expected);
 // The program and its version, the Windows, the checks' local time, a line each for the rows, and
 // the firewall line.
 void ExpectText(const TimedRun& timed, const ConsoleExpectations& expected);
-
-// The lines of a text that ends each with CR LF, and has no other CR or LF.
-[[nodiscard]] std::vector<std::string> LinesOf(const std::string& text);
 [[nodiscard]] std::vector<std::string> Keys(const Json& object);

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr UINT kTicked = 0x2000;
-
 bool IsTicked(const ListRow& row)
 {
     return row.checkState == kTicked;

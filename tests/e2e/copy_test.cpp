@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int kStatusList = 1001;
-constexpr UINT kTicked = 0x2000;
-constexpr UINT kUnticked = 0x1000;
 constexpr WPARAM kAboutCommand = 16;
 constexpr LCID kKorean = 0x0412;
 constexpr UINT kKoreanCodePage = 949;
@@ -64,7 +62,7 @@ std::wstring NameAndVersionLine()
         return {};
     }
     wchar_t line[128];
-    std::swprintf(line, std::size(line), L"KivoWebLauncherManager %u.%u.%u.%u\r\n",
+    std::swprintf(line, std::size(line), L"KivoWebLauncherManager %u.%u.%u.%u",
                   HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                   HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
     return line;
@@ -74,7 +72,7 @@ std::wstring NameAndVersionLine()
 std::wstring WindowsLine()
 {
     const ThisWindows windows = AskThisWindows();
-    return L"Windows " + windows.version + L' ' + std::to_wstring(windows.bits) + L"비트\r\n";
+    return L"Windows " + windows.version + L' ' + std::to_wstring(windows.bits) + L"비트";
 }
 
 ULONGLONG Ticks(const SYSTEMTIME& time)
@@ -91,8 +89,8 @@ SYSTEMTIME LocalNow()
     return now;
 }
 
-// Checks that the line is a local time "yyyy-mm-dd hh:mm:ss" with CR LF, from the second of
-// started to the moment shown, as the checks ran in between.
+// Checks that the line is a local time "yyyy-mm-dd hh:mm:ss", from the second of started to the
+// moment shown, as the checks ran in between.
 void ExpectTimeLine(const std::wstring& line, const SYSTEMTIME& started, const SYSTEMTIME& shown)
 {
     SYSTEMTIME at = {};
@@ -102,8 +100,8 @@ void ExpectTimeLine(const std::wstring& line, const SYSTEMTIME& started, const S
               6)
         << Utf8(line);
     wchar_t formed[32];
-    std::swprintf(formed, std::size(formed), L"%04u-%02u-%02u %02u:%02u:%02u\r\n", parts[0],
-                  parts[1], parts[2], parts[3], parts[4], parts[5]);
+    std::swprintf(formed, std::size(formed), L"%04u-%02u-%02u %02u:%02u:%02u", parts[0], parts[1],
+                  parts[2], parts[3], parts[4], parts[5]);
     EXPECT_EQ(line, formed);
     WORD* fields[] = {&at.wYear, &at.wMonth, &at.wDay, &at.wHour, &at.wMinute, &at.wSecond};
     for (size_t part = 0; part < std::size(fields); ++part)
@@ -173,7 +171,7 @@ void CheckCopy(const Focus& focus)
 
     // Read once the program has ended: the text stays.
     const ClipboardContents copied = ReadClipboard();
-    const std::vector<std::wstring> lines = CopiedLines(copied.unicode);
+    const std::vector<std::wstring> lines = LinesOf(copied.unicode);
     ASSERT_EQ(lines.size(), 9u) << Utf8(copied.unicode);
     EXPECT_EQ(lines[0], NameAndVersionLine());
     EXPECT_EQ(lines[1], WindowsLine());
@@ -184,7 +182,7 @@ void CheckCopy(const Focus& focus)
         EXPECT_EQ(lines[3 + row].substr(0, begins.size()), begins);
     }
     // The probe's line as it went to standard output, where text mode wrote its newline as CR LF.
-    EXPECT_EQ(lines[8], FromUtf8(run.Output()));
+    EXPECT_EQ(lines[8] + L"\r\n", FromUtf8(run.Output()));
     // The ANSI text Windows makes of it for older programs: Korean, so Hangul is kept.
     EXPECT_EQ(copied.locale, kKorean);
     EXPECT_EQ(copied.ansi, InCodePage(copied.unicode, kKoreanCodePage));

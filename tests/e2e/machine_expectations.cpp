@@ -1,5 +1,6 @@
 #include "e2e/machine_expectations.h"
 
+#include "e2e/console_expect.h"
 #include "e2e/copied_text.h"
 
 #include "support/prefix_fixtures.h"
@@ -11,33 +12,26 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr UINT kTicked = 0x2000;
-constexpr UINT kUnticked = 0x1000;
-
 const wchar_t kNoFirewallInformation[] = L"방화벽 정보를 얻어오지 못했습니다.";
 const wchar_t kShortcut[] =
     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\KivoWebLauncher.lnk";
 const wchar_t kNoProgramFiles[] = L"Program Files 폴더를 얻지 못해 경로 없음";
 
 struct RowTexts {
-    const char* key;
     const wchar_t* label;
     const wchar_t* pass;
     const wchar_t* fail;
 };
 const RowTexts kRowTexts[] = {
-    {"startup", L"시작프로그램", L"시작 프로그램 등록되어 있습니다..",
-     L"시작 프로그램 등록되지 않았습니다."},
-    {"firewall", L"방화벽", nullptr, nullptr}, // three sentences: each machine names its own
-    {"files", L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
+    {L"시작프로그램", L"시작 프로그램 등록되어 있습니다..", L"시작 프로그램 등록되지 않았습니다."},
+    {L"방화벽", nullptr, nullptr}, // three sentences: each machine names its own
+    {L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
      L"KivoWebLauncher 가 설치되어 있지 않습니다."},
-    {"process", L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
+    {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
      L"KivoWebLauncher 가 실행 중 이 아닙니다."},
-    {"companion", L"Pellum 설치", L"Pellum 가 설치되어 있습니다.",
-     L"Pellum 가 설치되어 있지 않습니다."},
+    {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
 };
+static_assert(std::size(kRowTexts) == std::size(kRowKeys));
 
 // The line with the launcher's path in place of its %s, as text mode writes it: CR LF.
 std::string OutputOf(const Machine& machine)
@@ -167,7 +161,7 @@ MachineExpectations ExpectationsOf(const Machine& machine, const ArrangedMachine
         expected.rows.push_back({texts.label, ticked ? kTicked : kUnticked, sentence});
         expected.rowLines.push_back(std::wstring(texts.label) + (ticked ? L"\tO\t" : L"\tX\t") +
                                     sentence + L'\t' + columns[row]);
-        Json object = {{"key", texts.key},
+        Json object = {{"key", kRowKeys[row]},
                        {"label", Utf8(texts.label)},
                        {"sentence", Utf8(sentence)},
                        {"ticked", ticked}};

@@ -1,14 +1,14 @@
 // Both programs across the table of machine states, one run of each per machine: the dialog's
 // status list as its user reads it and the line it writes to standard output, the text Ctrl+C
 // copies from it, and the console program's text and JSON, all against what the machine was set
-// up to hold. The table is cut into parts, each a case of its own, so that its runs spread over
-// the workers.
+// up to hold. Each machine is a case of its own.
 #include "e2e/console_expect.h"
 #include "e2e/copied_text.h"
 #include "e2e/machine_expectations.h"
 #include "e2e/machines.h"
 #include "support/clipboard_reader.h"
 #include "support/fake_netfw_registration.h"
+#include "support/this_windows.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +49,9 @@ void CheckDialog(const Machine& machine, const ArrangedMachine& arranged,
 
     // After the name, the Windows and the time: a line for each row, and the probe's line as it
     // went to standard output.
-    std::vector<std::wstring> rowLines;
-    for (const std::wstring& line : expected.rowLines)
-        rowLines.push_back(line + L"\r\n");
-    rowLines.push_back(FromUtf8(expected.output));
-    const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+    std::vector<std::wstring> rowLines = expected.rowLines;
+    rowLines.push_back(FromUtf8(expected.firewallLine));
+    const std::vector<std::wstring> copied = LinesOf(ReadClipboard().unicode);
     ASSERT_EQ(copied.size(), 3 + rowLines.size());
     EXPECT_EQ(std::vector<std::wstring>(copied.begin() + 3, copied.end()), rowLines);
 
@@ -80,7 +78,7 @@ void CheckConsoleProgram(const MachineExpectations& expected)
     console.rowObjects = expected.rowObjects;
     console.firewallLine = expected.firewallLine;
     console.allTicked = std::all_of(expected.rows.begin(), expected.rows.end(),
-                                    [](const ListRow& row) { return row.checkState == 0x2000; });
+                                    [](const ListRow& row) { return row.checkState == kTicked; });
     const struct {
         const char* name;
         const wchar_t* arguments;
@@ -110,59 +108,46 @@ void CheckMachine(const Machine& machine)
     CheckConsoleProgram(expected);
 }
 
-// A part of a table: its machines from first, count of them.
-struct TablePart {
-    const std::vector<Machine>* table;
-    size_t first;
-    size_t count;
-};
-
-// Three machines a case: each machine is seconds of runs in the emulated machine, and the cases are
-// dealt among the program's parts, which CTest spreads over the workers (tests/CMakeLists.txt).
-std::vector<TablePart> PartsOf(const std::vector<Machine>& table)
+// A case a machine, named by an identifier made of its name (letters, digits and _ alone, as
+// GoogleTest asks), so that a failure and a GTEST_FILTER name one machine; the program's parts
+// spread the cases over the workers (PARTS, tests/e2e/CMakeLists.txt).
+std::string CaseName(const testing::TestParamInfo<Machine>& info)
 {
-    constexpr size_t kPerPart = 3;
-    std::vector<TablePart> parts;
-    for (size_t first = 0; first < table.size(); first += kPerPart)
-        parts.push_back({&table, first, std::min(kPerPart, table.size() - first)});
-    return parts;
-}
-
-// As GoogleTest names the case's parameter, where it lists the case or reports it failed.
-void PrintTo(const TablePart& part, std::ostream* out)
-{
-    *out << (*part.table)[part.first].name << " and on";
-}
-
-std::string PartName(const testing::TestParamInfo<TablePart>& info)
-{
-    return "machines_" + std::to_string(info.param.first + 1) + "_to_" +
-           std::to_string(info.param.first + info.param.count);
-}
-
-void CheckPart(const TablePart& part)
-{
-    for (size_t at = part.first; at < part.first + part.count; ++at) {
-        const Machine& machine = (*part.table)[at];
-        SCOPED_TRACE(machine.name);
-        CheckMachine(machine);
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        const bool letterOrDigit =
+            (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (letterOrDigit)
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
     }
+    if (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
 }
 
-class Machines : public testing::TestWithParam<TablePart> {};
-class MachinesOn64BitWindows : public testing::TestWithParam<TablePart> {};
+class Machines : public testing::TestWithParam<Machine> {};
+class MachinesOn64BitWindows : public testing::TestWithParam<Machine> {};
 
 } // namespace
 
+// As GoogleTest names the case's parameter where it reports the case failed.
+void PrintTo(const Machine& machine, std::ostream* out)
+{
+    *out << machine.name;
+}
+
 TEST_P(Machines, BothProgramsAnswerEachAsItIs)
 {
-    CheckPart(GetParam());
+    CheckMachine(GetParam());
 }
-INSTANTIATE_TEST_SUITE_P(Table, Machines, testing::ValuesIn(PartsOf(kMachines)), PartName);
+INSTANTIATE_TEST_SUITE_P(Table, Machines, testing::ValuesIn(kMachines), CaseName);
 
 TEST_P(MachinesOn64BitWindows, BothProgramsSayWhatEachCheckLookedAt)
 {
-    CheckPart(GetParam());
+    SKIP_UNLESS_WINDOWS_IS(64);
+    CheckMachine(GetParam());
 }
-INSTANTIATE_TEST_SUITE_P(Evidence, MachinesOn64BitWindows,
-                         testing::ValuesIn(PartsOf(kEvidenceMachines)), PartName);
+INSTANTIATE_TEST_SUITE_P(Evidence, MachinesOn64BitWindows, testing::ValuesIn(kEvidenceMachines),
+                         CaseName);

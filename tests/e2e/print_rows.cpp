@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     }
     const ListViewReader list(GetDlgItem(dialog, 1001));
     for (const ListRow& row : list.Rows())
-        Print(row.label + (row.checkState == 0x2000 ? L"  [x]  " : L"  [ ]  ") + row.sentence +
+        Print(row.label + (row.checkState == kTicked ? L"  [x]  " : L"  [ ]  ") + row.sentence +
               L"\n");
     if (copy && !CopyFromDialog(dialog)) {
         static_cast<void>(std::fputs("print_rows: the dialog copied nothing\n", stderr));

@@ -140,7 +140,7 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 finished = ListViewReader(GetDlgItem(dialog, kStatusList)).Rows();
                 probeLine = run.Output();
                 ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never copied";
-                const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+                const std::vector<std::wstring> copied = LinesOf(ReadClipboard().unicode);
                 ASSERT_GE(copied.size(), 3 + finished.size());
                 finishedLines.assign(copied.begin() + 3, copied.begin() + 3 + 5);
             },
@@ -176,7 +176,7 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 // The rows before keep what they were given; the rest only their labels.
                 std::vector<ListRow> expected = finished;
                 for (size_t row = static_cast<size_t>(stoppedAt); row < expected.size(); ++row)
-                    expected[row] = {finished[row].label, 0x1000, L""};
+                    expected[row] = {finished[row].label, kUnticked, L""};
                 EXPECT_EQ(ListViewReader(GetDlgItem(dialog, kStatusList)).Rows(), expected);
                 // It answers: a message sent to it comes back.
                 DWORD_PTR result = 0;
@@ -189,10 +189,10 @@ TEST(CheckSequence, StopsWhereMemoryRunsOutAndTheDialogStillWorks)
                 ASSERT_TRUE(CopyFromDialog(dialog)) << "the dialog never copied";
                 std::vector<std::wstring> rowLines = finishedLines;
                 for (size_t row = static_cast<size_t>(stoppedAt); row < rowLines.size(); ++row)
-                    rowLines[row] = finished[row].label + L"\t미확인\r\n";
-                if (!output.empty())
-                    rowLines.push_back(FromUtf8(output));
-                const std::vector<std::wstring> copied = CopiedLines(ReadClipboard().unicode);
+                    rowLines[row] = finished[row].label + L"\t미확인";
+                for (const std::wstring& line : LinesOf(FromUtf8(output)))
+                    rowLines.push_back(line);
+                const std::vector<std::wstring> copied = LinesOf(ReadClipboard().unicode);
                 ASSERT_EQ(copied.size(), 3 + rowLines.size());
                 EXPECT_EQ(std::vector<std::wstring>(copied.begin() + 3, copied.end()), rowLines);
             },
@@ -449,7 +449,7 @@ void CheckOpening(const ClipboardOpening& opening)
                      [](const std::string& line) { return StartsWith(line, "clipboard open "); });
     EXPECT_EQ(std::vector<std::string>(firstOpen, copying.end()), expected);
     if (opening.copied) {
-        EXPECT_EQ(CopiedLines(ReadClipboard().unicode).size(), 9u);
+        EXPECT_EQ(LinesOf(ReadClipboard().unicode).size(), 9u);
     } else {
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";
         EXPECT_EQ(ReadClipboard().unicode, kTestText);

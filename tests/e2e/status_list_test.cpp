@@ -9,35 +9,21 @@
 #include "support/prefix_fixtures.h"
 #include "support/processes.h"
 #include "support/test_paths.h"
+#include "support/this_windows.h"
 #include "support/window_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 
 namespace {
 
 constexpr int kStatusList = 1001;
-constexpr UINT kTicked = 0x2000;
-constexpr UINT kUnticked = 0x1000;
 
-struct RowTexts {
-    const wchar_t* label;
-    const wchar_t* pass;
-    const wchar_t* fail;
-};
-const RowTexts kRowTexts[] = {
-    {L"시작프로그램", L"시작 프로그램 등록되어 있습니다..", L"시작 프로그램 등록되지 않았습니다."},
-    {L"방화벽", nullptr, nullptr}, // three sentences: each machine names its own
-    {L"Launcher 설치", L"KivoWebLauncher 가 설치되어 있습니다.",
-     L"KivoWebLauncher 가 설치되어 있지 않습니다."},
-    {L"실행유무", L"KivoWebLauncher 가 실행 중 입니다.",
-     L"KivoWebLauncher 가 실행 중 이 아닙니다."},
-    {L"Pellum 설치", L"Pellum 가 설치되어 있습니다.", L"Pellum 가 설치되어 있지 않습니다."},
-};
+// The dialog's rows: start-up, firewall, files, process and companion.
+constexpr size_t kRows = 5;
 
 } // namespace
 
@@ -76,6 +62,7 @@ struct Installed {
 // view of 32-bit programs, and nothing of a launcher and companion installed in the 64-bit ones.
 TEST(StatusListOn64BitWindows, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitProgramsAre)
 {
+    SKIP_UNLESS_WINDOWS_IS(64);
     const std::wstring programFiles32 = ProgramFilesFolder();
     const std::wstring programFiles64 = NativeProgramFilesFolder();
     ASSERT_FALSE(programFiles64.empty()) << "not a 64-bit Windows";
@@ -93,7 +80,7 @@ TEST(StatusListOn64BitWindows, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitP
         SCOPED_TRACE(placement.name);
         const Installed installed(placement.programFiles, placement.registryView);
         const ReadRun read = RunAndRead();
-        ASSERT_EQ(read.rows.size(), std::size(kRowTexts));
+        ASSERT_EQ(read.rows.size(), kRows);
         const UINT expected = placement.installed ? kTicked : kUnticked;
         EXPECT_EQ(read.rows[2].checkState, expected) << "launcher files";
         EXPECT_EQ(read.rows[4].checkState, expected) << "companion";
@@ -108,6 +95,7 @@ TEST(StatusListOn64BitWindows, SeesTheLauncherAndCompanionOnlyWhereThirtyTwoBitP
 // WOW6432Node: the launcher and the companion installed there are found.
 TEST(StatusListOn32BitWindows, FindsTheLauncherAndCompanionInTheOnlyProgramFilesAndRegistryView)
 {
+    SKIP_UNLESS_WINDOWS_IS(32);
     BOOL wow64 = TRUE;
     ASSERT_NE(IsWow64Process(GetCurrentProcess(), &wow64), FALSE);
     ASSERT_EQ(wow64, FALSE) << "not a 32-bit Windows";
@@ -121,7 +109,7 @@ TEST(StatusListOn32BitWindows, FindsTheLauncherAndCompanionInTheOnlyProgramFiles
         ERROR_SUCCESS)
         << "a WOW6432Node key on 32-bit Windows";
     const ReadRun read = RunAndRead();
-    ASSERT_EQ(read.rows.size(), std::size(kRowTexts));
+    ASSERT_EQ(read.rows.size(), kRows);
     EXPECT_EQ(read.rows[2].checkState, kTicked) << "launcher files";
     EXPECT_EQ(read.rows[4].checkState, kTicked) << "companion";
     EXPECT_EQ(read.output, "Authorized application C:\\Program Files\\Tolvek\\KivoWebLauncher\\"

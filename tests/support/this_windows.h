@@ -12,3 +12,11 @@ struct ThisWindows {
 };
 
 [[nodiscard]] ThisWindows AskThisWindows();
+
+// First in a case that applies to one kind of Windows only: on the other kind it is skipped, and
+// says why, as Wine's own tests skip() on the wrong platform. Asked of the Windows the case runs
+// in, so no filter a run gives can make it run on the wrong kind.
+#define SKIP_UNLESS_WINDOWS_IS(kindBits)                                                           \
+    if (const int thisBits = AskThisWindows().bits; thisBits != (kindBits))                        \
+    GTEST_SKIP() << "applies to " << (kindBits) << "-bit Windows only; this one is " << thisBits   \
+                 << "-bit"

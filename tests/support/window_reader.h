@@ -46,8 +46,12 @@ private:
 
 [[nodiscard]] std::wstring WindowText(HWND window);
 
-// What a row shows: its two texts and its state image, as the list-view state bits
-// (LVIS_STATEIMAGEMASK: 0x2000 ticked, 0x1000 not, 0 without a check box).
+// A row's state image, as the list-view state bits (LVIS_STATEIMAGEMASK) give its check box; 0
+// without one.
+inline constexpr UINT kTicked = 0x2000;
+inline constexpr UINT kUnticked = 0x1000;
+
+// What a row shows: its two texts and its state image.
 struct ListRow {
     std::wstring label;
     UINT checkState = 0;
@@ -88,5 +92,9 @@ private:
     RemoteBuffer m_buffer;
 };
 
-// UTF-8 for gtest messages and the console.
+// UTF-8 for gtest messages and the console; a narrow text of the programs is UTF-8 already.
 [[nodiscard]] std::string Utf8(const std::wstring& text);
+[[nodiscard]] inline std::string Utf8(const std::string& text)
+{
+    return text;
+}
