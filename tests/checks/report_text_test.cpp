@@ -4,6 +4,7 @@
 #include "checks/report_text.h"
 
 #include "checks/answered_report.h"
+#include "support/lines.h"
 #include "support/registry_view.h"
 #include "support/window_reader.h"
 
@@ -14,24 +15,12 @@
 
 namespace {
 
-// The text's lines, without their CR LF; the text has no other CR or LF.
-std::vector<std::wstring> Lines(const CStringT& text)
-{
-    const std::wstring whole(text, static_cast<size_t>(text.GetLength()));
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    for (size_t end; (end = whole.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
-        lines.push_back(whole.substr(at, end - at));
-    EXPECT_EQ(at, whole.size()) << "text after the last CR LF";
-    for (const std::wstring& line : lines)
-        EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos) << Utf8(line);
-    return lines;
-}
-
 // The row's line taken apart at its TABs.
 std::vector<std::wstring> Columns(const CheckReport& report, StatusRow row)
 {
-    const std::vector<std::wstring> lines = Lines(ReportText(report, L"KivoWebLauncherManager"));
+    const CStringT text = ReportText(report, L"KivoWebLauncherManager");
+    const std::vector<std::wstring> lines =
+        LinesOf(std::wstring(text, static_cast<size_t>(text.GetLength())));
     std::vector<std::wstring> columns;
     if (lines.size() < 3 + kRowCount) {
         ADD_FAILURE() << lines.size() << " lines";
