@@ -6,7 +6,6 @@
 #include "checks/answered_report.h"
 #include "support/lines.h"
 #include "support/registry_view.h"
-#include "support/window_reader.h"
 
 #include <gtest/gtest.h>
 
