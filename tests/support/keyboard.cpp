@@ -72,7 +72,8 @@ void PressKey(WORD key, const std::vector<WORD>& held)
     for (int press = 1; press <= kPresses; ++press) {
         if (PressedWithModifiersHeld(key, held))
             return;
-        std::fprintf(stderr, "keyboard: Wine let go of a modifier of key 0x%02X on press %d of %d\n",
-                     key, press, kPresses);
+        std::fprintf(stderr,
+                     "keyboard: Wine let go of a modifier of key 0x%02X on press %d of %d\n", key,
+                     press, kPresses);
     }
 }
