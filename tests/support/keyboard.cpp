@@ -35,12 +35,13 @@ bool IsDown(WORD key)
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
 
-// Presses the modifiers and the key, reads whether the modifiers are still down, then lets all of
-// them go. Still down means that each was down when the key went in, so that the key came with
-// them: only these inputs put a key down, and a reset lets go of every key at once. Let go of can
-// also mean a reset just after the key went in; pressing again then asks once more for what was
-// asked, as a person does who saw nothing happen.
-bool PressedWithModifiersHeld(WORD key, const std::vector<WORD>& held)
+// Presses the modifiers and the key, reads the key state, then lets them all go; whether the key
+// came without its modifiers. Only these inputs put the keys down, and Wine lets go of all of them
+// at once. So modifiers still down were down when the key went in, and a modifier let go of while
+// the key is still down was let go of before it. Both let go of were let go of after the key went
+// in, which came with its modifiers; a thread that presses keys to its own window sees that, as
+// its own reading of the state handles its X events first.
+bool KeyCameAlone(WORD key, const std::vector<WORD>& held)
 {
     std::vector<INPUT> downs;
     downs.reserve(held.size() + 1);
@@ -48,7 +49,8 @@ bool PressedWithModifiersHeld(WORD key, const std::vector<WORD>& held)
         downs.push_back(KeyInput(modifier, 0));
     downs.push_back(KeyInput(key, 0));
     Send(downs);
-    const bool stillHeld = std::all_of(held.begin(), held.end(), IsDown);
+    // The modifiers first: the key read down afterwards was down while they were read.
+    const bool cameAlone = !std::all_of(held.begin(), held.end(), IsDown) && IsDown(key);
 
     std::vector<INPUT> ups;
     ups.reserve(held.size() + 1);
@@ -56,7 +58,7 @@ bool PressedWithModifiersHeld(WORD key, const std::vector<WORD>& held)
     for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
         ups.push_back(KeyInput(*modifier, KEYEVENTF_KEYUP));
     Send(ups);
-    return stillHeld;
+    return cameAlone;
 }
 
 } // namespace
@@ -70,10 +72,9 @@ bool ComeToFront(HWND window)
 void PressKey(WORD key, const std::vector<WORD>& held)
 {
     for (int press = 1; press <= kPresses; ++press) {
-        if (PressedWithModifiersHeld(key, held))
+        if (!KeyCameAlone(key, held))
             return;
-        std::fprintf(stderr,
-                     "keyboard: Wine let go of a modifier of key 0x%02X on press %d of %d\n", key,
-                     press, kPresses);
+        std::fprintf(stderr, "keyboard: key 0x%02X came without its modifiers on press %d of %d\n",
+                     key, press, kPresses);
     }
 }

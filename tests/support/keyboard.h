@@ -12,5 +12,5 @@
 [[nodiscard]] bool ComeToFront(HWND window);
 
 // A key press and release, with the modifiers held down around it; pressed again, a few times at
-// most, while the modifiers were let go of before it was through (see keyboard.cpp).
+// most, while the key state shows that Wine let go of a modifier before the key went in.
 void PressKey(WORD key, const std::vector<WORD>& held = {});
