@@ -11,5 +11,6 @@
 // there within 5 s (lengthened as support/waits.h says).
 [[nodiscard]] bool ComeToFront(HWND window);
 
-// A key press and release, with the modifiers held down around it.
+// A key press and release, with the modifiers held down around it; pressed again, a few times at
+// most, while the key state shows that Wine let go of a modifier before the key went in.
 void PressKey(WORD key, const std::vector<WORD>& held = {});
