@@ -5,6 +5,7 @@
   sequence and the copied text exactly, so that a technician finds on it the very sentence the
   window shows and the very words of each row's fourth column. A text made by formatting is
   quoted with anything in place of each of its numbers and names (`(오류 N)` for `(오류 %ld)`).
+  It gives the companion's key as the column names it in each registry view, too.
 - Each administrators' page, English and Korean, names every field of the console program's JSON
   and every row key as code, so that an administrator finds on it each name the output holds; and
   the schema the release ships holds the same: every property name and every text it allows in
@@ -87,6 +88,14 @@ def korean_texts(source):
 def unquoted_texts(page, source):
     text = read(page)
     return [shown for shown, pattern in korean_texts(source) if not re.search(pattern, text)]
+
+
+def unshown_keys(page):
+    """The registry keys the fourth column names, as Registry Editor shows each view's, that the
+    page does not give."""
+    keys = {unescaped(key) for key in
+            re.findall(r'L"(HKEY_LOCAL_MACHINE(?:[^"\\\n]|\\.)*)"', read(TABLES_SOURCE))}
+    return sorted(key for key in keys if key not in read(page))
 
 
 def table_texts(source, table, word):
@@ -229,6 +238,8 @@ def main():
         for source in WINDOW_TEXTS:
             problems.extend(f"{page} does not quote {text!r} of {source}"
                             for text in unquoted_texts(page, source))
+        problems.extend(f"{page} does not give the key {key!r} of {TABLES_SOURCE}"
+                        for key in unshown_keys(page))
     for page in ADMINISTRATORS_PAIR:
         problems.extend(f"{page} does not name {name!r} of {JSON_SOURCE} or {SCHEMA} as code"
                         for name in unnamed_json_names(page))
