@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 const RegistryViewNames& OwnRegistryView()
 {
     static const RegistryViewNames view = []() -> RegistryViewNames {
-        const std::wstring key =
-            L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Tolvek\\Kivo Family\\Namespace\\VUSK-exe\\bin";
+        // ASCII, so each unit widens as it stands.
+        const std::wstring key(std::begin(kCompanionKeyOpened), std::end(kCompanionKeyOpened) - 1);
         if (sizeof(void*) == 8)
             return {key, L" (64비트 레지스트리 뷰)", "64-bit"};
         BOOL wow64 = FALSE;
